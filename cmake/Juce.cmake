@@ -1,0 +1,32 @@
+# JUCE: the system package by default, or a JUCE 8 checkout.
+if(JUCE8_SOURCE_DIR)
+    add_subdirectory("${JUCE8_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/JUCE" EXCLUDE_FROM_ALL)
+    set(GRISH_JUCE_MAJOR 8)
+else()
+    # No version here: JUCE's version file demands an exact match.
+    find_package(JUCE CONFIG REQUIRED)
+    set(GRISH_JUCE_MAJOR ${JUCE_VERSION_MAJOR})
+endif()
+message(STATUS "Building against JUCE ${GRISH_JUCE_MAJOR}")
+
+# Settings every JUCE-side target of ours shares. The VST2 replacement flag is
+# part of the plug-in's identity (class IDs, state format): it never changes.
+set(GRISH_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0)
+if(GRISH_JUCE_MAJOR GREATER_EQUAL 8)
+    list(REMOVE_ITEM GRISH_JUCE_DEFINITIONS JUCE_DISPLAY_SPLASH_SCREEN=0)
+endif()
+
+# Lets an executable link the plug-in's compiled shared code (processor,
+# editor and the JUCE modules, built once) and include its headers with the
+# same configuration.
+function(grish_use_shared_code target)
+    target_link_libraries(${target} PRIVATE TolvaneGrish grish_engine)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:TolvaneGrish,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:TolvaneGrish,COMPILE_DEFINITIONS>)
+endfunction()

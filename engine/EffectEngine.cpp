@@ -1,0 +1,286 @@
+#include "EffectEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+constexpr double moduleSmoothingSeconds = 0.025;
+constexpr double masterSmoothingSeconds = 0.03;
+constexpr double envelopeAttackSeconds = 0.005;
+constexpr double envelopeReleaseSeconds = 0.15;
+
+// Flux swings an amount by at most ±65 %; the drift reaches the clamp at |d| ≥ 0.625.
+constexpr float fluxAmountDepth = 0.65f;
+constexpr float fluxDriftGain = 1.6f;
+
+// Flux also bends the wobble rates, within ranges that keep the delay lines sane.
+constexpr float wowFluxDepth = 0.5f;
+constexpr float flutterFluxDepth = 0.35f;
+constexpr float minWowHz = 0.05f, maxWowHz = 6.0f;
+constexpr float minFlutterHz = 1.0f, maxFlutterHz = 30.0f;
+constexpr float spaceFluxDepth = 0.25f;
+
+// The cut filters engage only once moved clearly away from their end stops.
+constexpr float lowCutEngageHz = 25.0f;
+constexpr float highCutEngageHz = 19000.0f;
+constexpr float minLowCutHz = 20.0f;
+constexpr float maxHighCutHz = 20000.0f;
+constexpr float lowShelfHz = 400.0f;
+constexpr float highShelfHz = 3000.0f;
+constexpr float tiltDb = 6.0f;
+constexpr float butterworthQ = 0.70710677f;
+
+float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
+
+float percent (float value) { return value * 0.01f; }
+} // namespace
+
+EffectEngine::EffectEngine()
+{
+    for (auto* filter : { &lowCut, &highCut, &lowShelf, &highShelf })
+        filter->prepare (sampleRate, SmoothedBiquad::Type::lowPass, butterworthQ);
+}
+
+void EffectEngine::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    noise.prepare (sampleRate);
+    distort.prepare (sampleRate);
+    digital.prepare (sampleRate);
+    wobble.prepare (sampleRate);
+    magnetic.prepare (sampleRate);
+    space.prepare (sampleRate);
+
+    const double controlRate = sampleRate / controlInterval;
+    for (int k = 0; k < numModules; ++k)
+        drift[k].prepare (controlRate, k + 1);
+
+    const float moduleCoef = OnePole::coefficientFor (controlRate, moduleSmoothingSeconds);
+    const float masterCoef = OnePole::coefficientFor (controlRate, masterSmoothingSeconds);
+    for (int k = 0; k < numModules; ++k)
+    {
+        switchSmoothers[k].coefficient = moduleCoef;
+        amountSmoothers[k].coefficient = moduleCoef;
+    }
+    for (auto* smoother : { &inGainSmoother, &outGainSmoother, &mixSmoother, &widthSmoother, &eqOnSmoother,
+                            &magnitudeSmoother, &lowCutEnableSmoother, &highCutEnableSmoother })
+        smoother->coefficient = masterCoef;
+
+    lowCut.prepare (sampleRate, SmoothedBiquad::Type::highPass, butterworthQ);
+    highCut.prepare (sampleRate, SmoothedBiquad::Type::lowPass, butterworthQ);
+    lowShelf.prepare (sampleRate, SmoothedBiquad::Type::lowShelf, butterworthQ);
+    highShelf.prepare (sampleRate, SmoothedBiquad::Type::highShelf, butterworthQ);
+    lowCut.jumpTo (minLowCutHz, 0.0f);
+    highCut.jumpTo (maxHighCutHz, 0.0f);
+    lowShelf.jumpTo (lowShelfHz, 0.0f);
+    highShelf.jumpTo (highShelfHz, 0.0f);
+    eqWasActive = false;
+
+    env = 0.0f;
+    attackCoef = OnePole::coefficientFor (sampleRate, envelopeAttackSeconds);
+    releaseCoef = OnePole::coefficientFor (sampleRate, envelopeReleaseSeconds);
+
+    tickCounter = 0;
+    firstTick = true;
+    std::fill (std::begin (effectiveAmount), std::end (effectiveAmount), 0.0f);
+}
+
+void EffectEngine::updateModuleAmounts (float magnitudeNow)
+{
+    const struct
+    {
+        bool on;
+        float amount, flux;
+    } modules[numModules] = {
+        { params.noiseOn, params.noiseAmt, params.noiseFlux }, { params.wobOn, params.wobAmt, params.wobFlux },
+        { params.disOn, params.disAmt, params.disFlux },       { params.digOn, params.digAmt, params.digFlux },
+        { params.spaceOn, params.spaceAmt, params.spaceFlux }, { params.magOn, params.magAmt, params.magFlux },
+    };
+
+    for (int k = 0; k < numModules; ++k)
+    {
+        const float switched = switchSmoothers[k].moveTowards (modules[k].on ? 1.0f : 0.0f, firstTick);
+        const float d = drift[k].step();
+        driftValue[k] = d;
+        const float wander = std::clamp (fluxDriftGain * d, -1.0f, 1.0f);
+        const float raw = magnitudeNow * percent (modules[k].amount)
+                          * (1.0f + fluxAmountDepth * percent (modules[k].flux) * wander);
+        effectiveAmount[k] = amountSmoothers[k].moveTowards (switched * std::clamp (raw, 0.0f, 1.0f), firstTick);
+    }
+}
+
+void EffectEngine::controlTick()
+{
+    const float magnitudeNow = magnitudeSmoother.moveTowards (percent (params.magnitude), firstTick);
+    updateModuleAmounts (magnitudeNow);
+
+    lowCutMix = lowCutEnableSmoother.moveTowards (params.eqLow > lowCutEngageHz ? 1.0f : 0.0f, firstTick);
+    highCutMix = highCutEnableSmoother.moveTowards (params.eqHigh < highCutEngageHz ? 1.0f : 0.0f, firstTick);
+    inGainLin = inGainSmoother.moveTowards (dbToGain (params.inGain), firstTick);
+    outGainLin = outGainSmoother.moveTowards (dbToGain (params.outGain), firstTick);
+    mixAmt = mixSmoother.moveTowards (percent (params.mix), firstTick);
+    widthAmt = widthSmoother.moveTowards (percent (params.width), firstTick);
+    eqMix = eqOnSmoother.moveTowards (params.eqOn ? 1.0f : 0.0f, firstTick);
+
+    distort.updateControl (effectiveAmount[distortModule], params.disFocus);
+    digital.updateControl (effectiveAmount[digitalModule], params.digBalance, params.digFocus, params.digSmooth);
+    noise.setTone (percent (params.noiseTone));
+
+    const float wobbleWander = driftValue[wobbleModule] * percent (params.wobFlux);
+    wowHz = std::clamp ((1.0f + wowFluxDepth * wobbleWander) * params.wowRate, minWowHz, maxWowHz);
+    flutHz = std::clamp ((1.0f + flutterFluxDepth * wobbleWander) * params.flutRate, minFlutterHz, maxFlutterHz);
+
+    const float spaceAmount = effectiveAmount[spaceModule];
+    const float decay = std::clamp (
+        percent (params.spaceDecay) + spaceFluxDepth * driftValue[spaceModule] * percent (params.spaceFlux), 0.0f, 1.0f);
+    space.updateControl (spaceAmount, spaceAmount > activeThreshold, decay, percent (params.spaceStereo),
+                         params.spacePre);
+    space.setFocus (params.spaceFocus * 0.01f);
+
+    updateEqTargets();
+    firstTick = false;
+}
+
+void EffectEngine::updateEqTargets()
+{
+    const float tilt = tiltDb * params.eqTone * 0.01f;
+    lowCut.setTargets (std::max (params.eqLow, minLowCutHz), 0.0f);
+    highCut.setTargets (std::min (params.eqHigh, maxHighCutHz), 0.0f);
+    lowShelf.setTargets (lowShelfHz, -tilt);
+    highShelf.setTargets (highShelfHz, tilt);
+
+    if (firstTick)
+        for (auto* filter : { &lowCut, &highCut, &lowShelf, &highShelf })
+            filter->snapToTargets();
+}
+
+void EffectEngine::noiseStage (float& nL, float& nR)
+{
+    const float amount = effectiveAmount[noiseModule];
+    if (amount <= activeThreshold)
+    {
+        // The generator is left untouched, so its state stands still.
+        nL = nR = 0.0f;
+        return;
+    }
+
+    noise.generate (params.noiseType, nL, nR);
+    // Follow and duck reach full effect from an envelope of 0.25 up.
+    const float c = std::clamp (4.0f * env, 0.0f, 1.0f);
+    const float follow = percent (params.noiseFollow);
+    const float duck = percent (params.noiseDuck);
+    // -70 dB at amount 0 up to -20 dB at full amount.
+    const float level = std::pow (10.0f, (50.0f * amount - 70.0f) * 0.05f);
+    const float gain = level * (follow * c + (1.0f - follow)) * (1.0f - duck * c);
+    nL *= gain;
+    nR *= gain;
+}
+
+void EffectEngine::process (float* left, float* right, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        if (tickCounter == 0)
+            controlTick();
+        tickCounter = (tickCounter + 1) % controlInterval;
+
+        float l = inGainLin * left[i];
+        float r = inGainLin * right[i];
+        // The output stage mixes against this dry pair; the caller's buffers
+        // hold it until then.
+        left[i] = l;
+        right[i] = r;
+
+        const float x = std::max (std::abs (l), std::abs (r));
+        env += (x - env) * (x > env ? attackCoef : releaseCoef);
+
+        float nL, nR;
+        noiseStage (nL, nR);
+        probe.noiseMin = std::min (probe.noiseMin, nL);
+        probe.noiseMax = std::max (probe.noiseMax, nL);
+        if (! params.noisePost)
+        {
+            l += nL;
+            r += nR;
+        }
+
+        if (effectiveAmount[distortModule] > activeThreshold && params.disMix > 0.0f)
+            distort.process (l, r, effectiveAmount[distortModule], params.disType, percent (params.disMix));
+
+        if (effectiveAmount[digitalModule] > activeThreshold && params.digMix > 0.0f)
+            digital.process (l, r, effectiveAmount[digitalModule], percent (params.digMix));
+
+        wobble.process (l, r, effectiveAmount[wobbleModule], percent (params.wobBalance), wowHz, flutHz,
+                        percent (params.wobStereo), percent (params.wobMix));
+        magnetic.process (l, r, effectiveAmount[magneticModule], percent (params.magBalance), params.magRate,
+                          percent (params.magDropouts), percent (params.magStereo));
+
+        probe.wobbleDelayMs = wobble.delayMs;
+        probe.magGainMin = std::min (probe.magGainMin, magnetic.gainTap);
+
+        wetL[i] = l;
+        wetR[i] = r;
+        postNoiseL[i] = params.noisePost ? nL : 0.0f;
+        postNoiseR[i] = params.noisePost ? nR : 0.0f;
+    }
+
+    space.process (wetL, wetR, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        wetL[i] += postNoiseL[i];
+        wetR[i] += postNoiseR[i];
+    }
+
+    if (eqMix > activeThreshold || eqWasActive)
+        runEq (n);
+
+    outputStage (left, right, n);
+}
+
+void EffectEngine::runEqStage (SmoothedBiquad& filter, float stageMix, int n)
+{
+    std::copy (eqL, eqL + n, stageL);
+    std::copy (eqR, eqR + n, stageR);
+    filter.processStereo (stageL, stageR, n);
+    for (int i = 0; i < n; ++i)
+    {
+        eqL[i] += (stageL[i] - eqL[i]) * stageMix;
+        eqR[i] += (stageR[i] - eqR[i]) * stageMix;
+    }
+}
+
+void EffectEngine::runEq (int n)
+{
+    std::copy (wetL, wetL + n, eqL);
+    std::copy (wetR, wetR + n, eqR);
+
+    // Every filter runs even at stage mix 0, so a later fade-in starts from a
+    // current state rather than a stale one.
+    runEqStage (lowCut, lowCutMix, n);
+    runEqStage (highCut, highCutMix, n);
+    runEqStage (lowShelf, 1.0f, n);
+    runEqStage (highShelf, 1.0f, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        wetL[i] += (eqL[i] - wetL[i]) * eqMix;
+        wetR[i] += (eqR[i] - wetR[i]) * eqMix;
+    }
+    eqWasActive = eqMix > activeThreshold;
+}
+
+void EffectEngine::outputStage (float* left, float* right, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float dryL = left[i];
+        const float dryR = right[i];
+        const float mid = 0.5f * (wetL[i] + wetR[i]);
+        const float side = 0.5f * (wetL[i] - wetR[i]) * widthAmt;
+        left[i] = ((mid + side - dryL) * mixAmt + dryL) * outGainLin;
+        right[i] = ((mid - side - dryR) * mixAmt + dryR) * outGainLin;
+    }
+}

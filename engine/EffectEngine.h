@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DigitalModule.h"
+#include "DistortModule.h"
+#include "FluxDrift.h"
+#include "MagneticModule.h"
+#include "NoiseGenerator.h"
+#include "OnePole.h"
+#include "ParamSnapshot.h"
+#include "SmoothedBiquad.h"
+#include "SpaceReverb.h"
+#include "VizProbe.h"
+#include "WobbleModule.h"
+
+// The whole real-time signal chain of one instance. Three rates: per sample
+// (input gain, envelope, the sample-wise modules), per control tick of 16
+// samples (everything derived from parameters), and per call (SPACE, post
+// noise, master EQ, width/mix/output). Plain C++, no framework types, so it
+// can be tested and benchmarked on its own.
+class EffectEngine
+{
+public:
+    static constexpr int maxBlockSize = 64;
+    static constexpr int controlInterval = 16;
+    static constexpr float activeThreshold = 0.0005f;
+
+    // Module order of the drift generators, switches, amounts and drift values.
+    enum Module
+    {
+        noiseModule,
+        wobbleModule,
+        distortModule,
+        digitalModule,
+        spaceModule,
+        magneticModule,
+        numModules
+    };
+
+    EffectEngine();
+
+    // Sizes and resets everything rate-dependent. May allocate.
+    void prepare (double newSampleRate);
+
+    // Processes n samples (1 … 64) of both channels in place. Never allocates.
+    void process (float* left, float* right, int n);
+
+    double sampleRate = 48000.0;
+    ParamSnapshot params;
+
+    NoiseGenerator noise;
+    DistortModule distort;
+    DigitalModule digital;
+    WobbleModule wobble;
+    MagneticModule magnetic;
+    SpaceReverb space;
+
+    SmoothedBiquad lowCut, highCut, lowShelf, highShelf;
+    bool eqWasActive = false;
+
+    FluxDrift drift[numModules];
+
+    OnePole switchSmoothers[numModules];
+    OnePole amountSmoothers[numModules];
+    OnePole inGainSmoother, outGainSmoother, mixSmoother, widthSmoother, eqOnSmoother, magnitudeSmoother,
+        lowCutEnableSmoother, highCutEnableSmoother;
+
+    float driftValue[numModules] = {};
+    float effectiveAmount[numModules] = {};
+    float lowCutMix = 0.0f;
+    float highCutMix = 0.0f;
+    float inGainLin = 1.0f;
+    float outGainLin = 1.0f;
+    float mixAmt = 1.0f;
+    float widthAmt = 1.0f;
+    float eqMix = 0.0f;
+    float wowHz = 0.6f;
+    float flutHz = 9.0f;
+
+    float env = 0.0f;
+    float attackCoef = 0.0f;
+    float releaseCoef = 0.0f;
+
+    int tickCounter = 0;
+    bool firstTick = true;
+
+    VizProbe probe;
+
+    float wetL[maxBlockSize] = {};
+    float wetR[maxBlockSize] = {};
+    float postNoiseL[maxBlockSize] = {};
+    float postNoiseR[maxBlockSize] = {};
+    float eqL[maxBlockSize] = {};
+    float eqR[maxBlockSize] = {};
+    float stageL[maxBlockSize] = {};
+    float stageR[maxBlockSize] = {};
+
+private:
+    void controlTick();
+    void updateModuleAmounts (float magnitudeNow);
+    void updateEqTargets();
+    void noiseStage (float& nL, float& nR);
+    void runEq (int n);
+    void runEqStage (SmoothedBiquad& filter, float stageMix, int n);
+    void outputStage (float* left, float* right, int n);
+};

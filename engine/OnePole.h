@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cmath>
+
+// Control-rate smoother: one advance per control tick moves `current` a fixed
+// fraction of the way towards `target`.
+struct OnePole
+{
+    float current = 0.0f;
+    float target = 0.0f;
+    float coefficient = 1.0f;
+
+    // Coefficient for a time constant in seconds at a given update rate.
+    static float coefficientFor (double updateRate, double seconds)
+    {
+        return static_cast<float> (1.0 - std::exp (-1.0 / (updateRate * seconds)));
+    }
+
+    float advance()
+    {
+        current += (target - current) * coefficient;
+        return current;
+    }
+
+    // Sets a new target and advances once. With `jump` the value lands on the
+    // target at once, which is how the first tick after prepare avoids a glide.
+    float moveTowards (float newTarget, bool jump)
+    {
+        target = newTarget;
+        if (jump)
+            current = target;
+        return advance();
+    }
+};

@@ -1,0 +1,281 @@
+#include "PluginProcessor.h"
+
+#include "ParameterIDs.h"
+#include "ParameterLayout.h"
+#include "TolvanGrishEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double bypassFadeSeconds = 0.02;
+constexpr double tailSeconds = 6.0;
+
+// Where each parameter lands in the snapshot, one line per parameter.
+template <typename Field>
+struct SnapshotBinding
+{
+    const juce::String& id;
+    Field ParamSnapshot::*field;
+};
+
+const SnapshotBinding<float> floatBindings[] = {
+    { ParamIDs::inGain, &ParamSnapshot::inGain },
+    { ParamIDs::outGain, &ParamSnapshot::outGain },
+    { ParamIDs::magnitude, &ParamSnapshot::magnitude },
+    { ParamIDs::mix, &ParamSnapshot::mix },
+    { ParamIDs::width, &ParamSnapshot::width },
+    { ParamIDs::eqLow, &ParamSnapshot::eqLow },
+    { ParamIDs::eqHigh, &ParamSnapshot::eqHigh },
+    { ParamIDs::eqTone, &ParamSnapshot::eqTone },
+    { ParamIDs::noiseAmt, &ParamSnapshot::noiseAmt },
+    { ParamIDs::noiseTone, &ParamSnapshot::noiseTone },
+    { ParamIDs::noiseFollow, &ParamSnapshot::noiseFollow },
+    { ParamIDs::noiseDuck, &ParamSnapshot::noiseDuck },
+    { ParamIDs::noiseFlux, &ParamSnapshot::noiseFlux },
+    { ParamIDs::wobAmt, &ParamSnapshot::wobAmt },
+    { ParamIDs::wobBalance, &ParamSnapshot::wobBalance },
+    { ParamIDs::wowRate, &ParamSnapshot::wowRate },
+    { ParamIDs::flutRate, &ParamSnapshot::flutRate },
+    { ParamIDs::wobStereo, &ParamSnapshot::wobStereo },
+    { ParamIDs::wobMix, &ParamSnapshot::wobMix },
+    { ParamIDs::wobFlux, &ParamSnapshot::wobFlux },
+    { ParamIDs::disAmt, &ParamSnapshot::disAmt },
+    { ParamIDs::disFocus, &ParamSnapshot::disFocus },
+    { ParamIDs::disMix, &ParamSnapshot::disMix },
+    { ParamIDs::disFlux, &ParamSnapshot::disFlux },
+    { ParamIDs::digAmt, &ParamSnapshot::digAmt },
+    { ParamIDs::digBalance, &ParamSnapshot::digBalance },
+    { ParamIDs::digFocus, &ParamSnapshot::digFocus },
+    { ParamIDs::digSmooth, &ParamSnapshot::digSmooth },
+    { ParamIDs::digMix, &ParamSnapshot::digMix },
+    { ParamIDs::digFlux, &ParamSnapshot::digFlux },
+    { ParamIDs::spaceAmt, &ParamSnapshot::spaceAmt },
+    { ParamIDs::spaceDecay, &ParamSnapshot::spaceDecay },
+    { ParamIDs::spacePre, &ParamSnapshot::spacePre },
+    { ParamIDs::spaceFocus, &ParamSnapshot::spaceFocus },
+    { ParamIDs::spaceStereo, &ParamSnapshot::spaceStereo },
+    { ParamIDs::spaceFlux, &ParamSnapshot::spaceFlux },
+    { ParamIDs::magAmt, &ParamSnapshot::magAmt },
+    { ParamIDs::magBalance, &ParamSnapshot::magBalance },
+    { ParamIDs::magRate, &ParamSnapshot::magRate },
+    { ParamIDs::magDropouts, &ParamSnapshot::magDropouts },
+    { ParamIDs::magStereo, &ParamSnapshot::magStereo },
+    { ParamIDs::magFlux, &ParamSnapshot::magFlux },
+};
+
+const SnapshotBinding<bool> switchBindings[] = {
+    { ParamIDs::eqOn, &ParamSnapshot::eqOn },       { ParamIDs::noiseOn, &ParamSnapshot::noiseOn },
+    { ParamIDs::noisePost, &ParamSnapshot::noisePost }, { ParamIDs::wobOn, &ParamSnapshot::wobOn },
+    { ParamIDs::disOn, &ParamSnapshot::disOn },     { ParamIDs::digOn, &ParamSnapshot::digOn },
+    { ParamIDs::spaceOn, &ParamSnapshot::spaceOn }, { ParamIDs::magOn, &ParamSnapshot::magOn },
+};
+
+const SnapshotBinding<int> choiceBindings[] = {
+    { ParamIDs::noiseType, &ParamSnapshot::noiseType },
+    { ParamIDs::disType, &ParamSnapshot::disType },
+};
+
+template <typename Binding>
+std::vector<std::atomic<float>*> cacheValues (juce::AudioProcessorValueTreeState& state, const Binding& bindings)
+{
+    std::vector<std::atomic<float>*> values;
+    for (const auto& binding : bindings)
+    {
+        values.push_back (state.getRawParameterValue (binding.id));
+        jassert (values.back() != nullptr);
+    }
+    return values;
+}
+
+bool switchIsOn (float value) { return value > 0.5f; }
+} // namespace
+
+TolvanGrishProcessor::TolvanGrishProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    floatValues = cacheValues (apvts, floatBindings);
+    switchValues = cacheValues (apvts, switchBindings);
+    choiceValues = cacheValues (apvts, choiceBindings);
+    bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
+    scopeFrames.fill (ScopeFrame {});
+    readSnapshot (engine.params);
+}
+
+TolvanGrishProcessor::~TolvanGrishProcessor() = default;
+
+const juce::String TolvanGrishProcessor::getName() const { return "Tolvane Grish"; }
+
+void TolvanGrishProcessor::readSnapshot (ParamSnapshot& snapshot) const
+{
+    for (size_t i = 0; i < std::size (floatBindings); ++i)
+        snapshot.*(floatBindings[i].field) = floatValues[i]->load();
+    for (size_t i = 0; i < std::size (switchBindings); ++i)
+        snapshot.*(switchBindings[i].field) = switchIsOn (switchValues[i]->load());
+    for (size_t i = 0; i < std::size (choiceBindings); ++i)
+        snapshot.*(choiceBindings[i].field) = static_cast<int> (choiceValues[i]->load());
+}
+
+void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    engine.prepare (sampleRate);
+    readSnapshot (engine.params);
+    bypassRamp.reset (sampleRate, bypassFadeSeconds);
+    bypassRamp.setCurrentAndTargetValue (switchIsOn (bypassValue->load()) ? 1.0f : 0.0f);
+    scopeFifo.reset();
+}
+
+void TolvanGrishProcessor::releaseResources() {}
+
+float TolvanGrishProcessor::peakToDb (float peak)
+{
+    if (! (peak > 0.0f))
+        return silenceDb;
+    return std::max (silenceDb, 20.0f * std::log10 (peak));
+}
+
+void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    if (numSamples <= 0 || numChannels < 1)
+        return;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
+
+    readSnapshot (engine.params);
+    bypassRamp.setTargetValue (switchIsOn (bypassValue->load()) ? 1.0f : 0.0f);
+
+    float inputPeak = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
+        inputPeak = std::max (inputPeak, buffer.getMagnitude (ch, 0, numSamples));
+
+    for (int offset = 0; offset < numSamples; offset += chunkSize)
+    {
+        const int n = std::min (chunkSize, numSamples - offset);
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, n);
+    }
+
+    float outputPeak = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
+        outputPeak = std::max (outputPeak, buffer.getMagnitude (ch, 0, numSamples));
+
+    inputPeakDb.store (peakToDb (inputPeak));
+    outputPeakDb.store (peakToDb (outputPeak));
+}
+
+void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
+{
+    float dryL[chunkSize];
+    float dryR[chunkSize];
+    float monoScratch[chunkSize];
+
+    std::copy (left, left + n, dryL);
+    if (right != nullptr)
+        std::copy (right, right + n, dryR);
+    else
+        std::copy (left, left + n, monoScratch);
+
+    // A mono instance runs the stereo engine on a pair of identical signals.
+    float* engineRight = right != nullptr ? right : monoScratch;
+    for (int start = 0; start < n; start += EffectEngine::maxBlockSize)
+    {
+        const int piece = std::min (EffectEngine::maxBlockSize, n - start);
+        engine.process (left + start, engineRight + start, piece);
+    }
+    if (right == nullptr)
+        for (int i = 0; i < n; ++i)
+            left[i] = 0.5f * (left[i] + monoScratch[i]);
+
+    ScopeFrame frame;
+    frame.noiseMin = engine.probe.noiseMin;
+    frame.noiseMax = engine.probe.noiseMax;
+    frame.wobbleDelayMs = engine.probe.wobbleDelayMs;
+    frame.magGainMin = engine.probe.magGainMin;
+    engine.probe.noiseMin = 0.0f;
+    engine.probe.noiseMax = 0.0f;
+    engine.probe.magGainMin = 1.0f;
+
+    // The engine runs on while bypassed, so tails and delay lines stay alive;
+    // its output is crossfaded with the untouched input.
+    for (int i = 0; i < n; ++i)
+    {
+        const float b = bypassRamp.getNextValue();
+        left[i] = b * dryL[i] + (1.0f - b) * left[i];
+        if (right != nullptr)
+            right[i] = (1.0f - b) * right[i] + b * dryR[i];
+        frame.outMin = std::min (frame.outMin, left[i]);
+        frame.outMax = std::max (frame.outMax, left[i]);
+    }
+
+    postScopeFrame (frame);
+}
+
+void TolvanGrishProcessor::postScopeFrame (const ScopeFrame& frame)
+{
+    // A closed or slow editor only lets the queue fill up; new frames are
+    // then dropped, never waited for.
+    if (scopeFifo.getFreeSpace() < 1)
+        return;
+    const auto scope = scopeFifo.write (1);
+    scopeFrames[static_cast<size_t> (scope.startIndex1)] = frame;
+}
+
+int TolvanGrishProcessor::popScopeFrames (ScopeFrame* destination)
+{
+    const int count = std::min (maxFramesPerPop, scopeFifo.getNumReady());
+    if (count <= 0)
+        return 0;
+    const auto scope = scopeFifo.read (count);
+    std::copy_n (scopeFrames.begin() + scope.startIndex1, scope.blockSize1, destination);
+    std::copy_n (scopeFrames.begin() + scope.startIndex2, scope.blockSize2, destination + scope.blockSize1);
+    return count;
+}
+
+double TolvanGrishProcessor::getTailLengthSeconds() const { return tailSeconds; }
+bool TolvanGrishProcessor::acceptsMidi() const { return false; }
+bool TolvanGrishProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* TolvanGrishProcessor::createEditor() { return new TolvanGrishEditor (*this); }
+bool TolvanGrishProcessor::hasEditor() const { return true; }
+
+int TolvanGrishProcessor::getNumPrograms() { return 1; }
+int TolvanGrishProcessor::getCurrentProgram() { return 0; }
+void TolvanGrishProcessor::setCurrentProgram (int) {}
+
+// VST3 hosts reject an unnamed entry in a program list, so the single
+// program carries a name.
+const juce::String TolvanGrishProcessor::getProgramName (int) { return "Default"; }
+void TolvanGrishProcessor::changeProgramName (int, const juce::String&) {}
+
+void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Anything that is not a readable state block is ignored and the current
+    // settings stay.
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool TolvanGrishProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TolvanGrishProcessor(); }

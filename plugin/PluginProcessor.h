@@ -1,0 +1,83 @@
+#pragma once
+
+#include "EffectEngine.h"
+#include "ScopeFrame.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// The object the host talks to. Its work per block is framing: one parameter
+// snapshot, the engine over chunks of 128 samples, the bypass crossfade and
+// the meter/scope feed for the editor.
+class TolvanGrishProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int chunkSize = 128;
+    static constexpr int scopeQueueSize = 4096;
+    static constexpr int maxFramesPerPop = 256;
+    static constexpr float silenceDb = -100.0f;
+
+    TolvanGrishProcessor();
+    ~TolvanGrishProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double newSampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Message thread: copies up to 256 waiting frames, oldest first, into
+    // `destination` (room for 256) and returns how many.
+    int popScopeFrames (ScopeFrame* destination);
+
+    // Reads every parameter's current plain value into a snapshot.
+    void readSnapshot (ParamSnapshot& snapshot) const;
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::atomic<float> inputPeakDb { silenceDb };
+    std::atomic<float> outputPeakDb { silenceDb };
+
+    // Read-only views for tests and tools.
+    const EffectEngine& getEngine() const { return engine; }
+    double getPreparedSampleRate() const { return sampleRate; }
+
+    static float peakToDb (float peak);
+
+private:
+    void processChunk (float* left, float* right, int n);
+    void postScopeFrame (const ScopeFrame& frame);
+
+    double sampleRate = 48000.0;
+    EffectEngine engine;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp;
+    juce::AbstractFifo scopeFifo { scopeQueueSize };
+    std::array<ScopeFrame, scopeQueueSize> scopeFrames;
+
+    // Cached pointers to the parameters' atomic plain values, so a snapshot
+    // costs 53 loads and no look-ups.
+    std::vector<std::atomic<float>*> floatValues, switchValues, choiceValues;
+    std::atomic<float>* bypassValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvanGrishProcessor)
+};

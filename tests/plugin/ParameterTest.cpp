@@ -1,0 +1,195 @@
+#include "ParameterIDs.h"
+#include "ParameterLayout.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+enum class Kind
+{
+    floating,
+    percent,
+    toggle,
+    choice
+};
+
+struct Expected
+{
+    const char* id;
+    const char* name;
+    Kind kind;
+    float minimum, maximum, step, skew, defaultValue;
+    const char* label;
+    std::vector<const char*> items;
+};
+
+Expected flt (const char* id, const char* name, float lo, float hi, float step, float skew, float def,
+              const char* label)
+{
+    return { id, name, Kind::floating, lo, hi, step, skew, def, label, {} };
+}
+Expected pct (const char* id, const char* name, float def)
+{
+    return { id, name, Kind::percent, 0, 100, 0.1f, 1, def, "%", {} };
+}
+Expected sw (const char* id, const char* name, bool def) { return { id, name, Kind::toggle, 0, 1, 1, 1, def ? 1.0f : 0.0f, "", {} }; }
+Expected chc (const char* id, const char* name, std::vector<const char*> items)
+{
+    return { id, name, Kind::choice, 0, static_cast<float> (items.size() - 1), 1, 1, 0, "", items };
+}
+
+// The whole parameter table, in the order hosts must list it.
+const std::vector<Expected> table = {
+    flt ("inGain", "Input", -24, 12, 0.1f, 1, 0, "dB"),
+    flt ("outGain", "Output", -24, 12, 0.1f, 1, 0, "dB"),
+    pct ("magnitude", "Magnitude", 100),
+    pct ("mix", "Mix", 100),
+    flt ("width", "Width", 0, 200, 1, 1, 100, "%"),
+    sw ("bypass", "Bypass", false),
+    sw ("eqOn", "EQ On", true),
+    flt ("eqLow", "Low Cut", 20, 1000, 1, 0.343139f, 20, "Hz"),
+    flt ("eqHigh", "High Cut", 1000, 20000, 1, 0.519211f, 20000, "Hz"),
+    flt ("eqTone", "Tone", -100, 100, 1, 1, 0, ""),
+    sw ("noiseOn", "Noise On", true),
+    pct ("noiseAmt", "Noise Amount", 25),
+    chc ("noiseType", "Noise Type", { "Vinyl", "Tape", "Hum", "Static", "VHS", "Dust" }),
+    pct ("noiseTone", "Noise Tone", 60),
+    pct ("noiseFollow", "Noise Follow", 0),
+    pct ("noiseDuck", "Noise Duck", 0),
+    sw ("noisePost", "Noise Post", false),
+    pct ("noiseFlux", "Noise Flux", 0),
+    sw ("wobOn", "Wobble On", true),
+    pct ("wobAmt", "Wobble Amount", 30),
+    pct ("wobBalance", "Wobble Wow-Flutter", 50),
+    flt ("wowRate", "Wow Rate", 0.1f, 3, 0.01f, 0.394314f, 0.6f, "Hz"),
+    flt ("flutRate", "Flutter Rate", 3, 20, 0.1f, 0.665557f, 9, "Hz"),
+    pct ("wobStereo", "Wobble Stereo", 30),
+    pct ("wobMix", "Wobble Mix", 100),
+    pct ("wobFlux", "Wobble Flux", 0),
+    sw ("disOn", "Distort On", true),
+    pct ("disAmt", "Distort Amount", 25),
+    chc ("disType", "Distort Type", { "Tube", "Tape", "Diode", "Fold" }),
+    flt ("disFocus", "Distort Focus", 20, 6000, 1, 0.251504f, 20, "Hz"),
+    pct ("disMix", "Distort Mix", 100),
+    pct ("disFlux", "Distort Flux", 0),
+    sw ("digOn", "Digital On", true),
+    pct ("digAmt", "Digital Amount", 20),
+    pct ("digBalance", "Digital Rate-Bits", 50),
+    flt ("digFocus", "Digital Focus", 20, 6000, 1, 0.251504f, 20, "Hz"),
+    pct ("digSmooth", "Digital Smooth", 30),
+    pct ("digMix", "Digital Mix", 100),
+    pct ("digFlux", "Digital Flux", 0),
+    sw ("spaceOn", "Space On", true),
+    pct ("spaceAmt", "Space Amount", 25),
+    pct ("spaceDecay", "Space Decay", 40),
+    flt ("spacePre", "Space Predelay", 0, 200, 1, 0.430677f, 20, "ms"),
+    flt ("spaceFocus", "Space Focus", -100, 100, 1, 1, 0, ""),
+    pct ("spaceStereo", "Space Stereo", 70),
+    pct ("spaceFlux", "Space Flux", 0),
+    sw ("magOn", "Magnetic On", true),
+    pct ("magAmt", "Magnetic Amount", 30),
+    pct ("magBalance", "Magnetic Wear-Flutter", 50),
+    flt ("magRate", "Magnetic Rate", 0.5f, 20, 0.1f, 0.547654f, 6, "Hz"),
+    pct ("magDropouts", "Magnetic Dropouts", 20),
+    pct ("magStereo", "Magnetic Stereo", 50),
+    pct ("magFlux", "Magnetic Flux", 0),
+};
+} // namespace
+
+TEST (Parameters, MatchTheTableInOrderWithDefaultsRangesAndLabels)
+{
+    TolvanGrishProcessor processor;
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), 53);
+    ASSERT_EQ (table.size(), 53u);
+
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        const auto& e = table[i];
+        SCOPED_TRACE (e.id);
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[static_cast<int> (i)]);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ (param->getParameterID(), e.id);
+        EXPECT_EQ (param->getName (100), e.name);
+        EXPECT_EQ (param->getVersionHint(), 1);
+        EXPECT_FALSE (param->isMetaParameter());
+        EXPECT_TRUE (param->isAutomatable());
+        EXPECT_EQ (param->getLabel(), e.label);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (e.id)->load(), e.defaultValue);
+
+        const auto& range = param->getNormalisableRange();
+        switch (e.kind)
+        {
+            case Kind::floating:
+            case Kind::percent:
+                ASSERT_NE (dynamic_cast<juce::AudioParameterFloat*> (param), nullptr);
+                EXPECT_FLOAT_EQ (range.start, e.minimum);
+                EXPECT_FLOAT_EQ (range.end, e.maximum);
+                EXPECT_FLOAT_EQ (range.interval, e.step);
+                EXPECT_NEAR (range.skew, e.skew, 1e-6f);
+                EXPECT_FALSE (range.symmetricSkew);
+                break;
+            case Kind::toggle:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (param), nullptr);
+                break;
+            case Kind::choice:
+            {
+                auto* choice = dynamic_cast<juce::AudioParameterChoice*> (param);
+                ASSERT_NE (choice, nullptr);
+                ASSERT_EQ (choice->choices.size(), static_cast<int> (e.items.size()));
+                for (size_t k = 0; k < e.items.size(); ++k)
+                    EXPECT_EQ (choice->choices[static_cast<int> (k)], e.items[k]);
+                break;
+            }
+        }
+    }
+}
+
+TEST (Parameters, SkewedControlsSitAtTheirCentreHalfWay)
+{
+    TolvanGrishProcessor processor;
+    const std::pair<const char*, float> centres[] = { { "eqLow", 150 },     { "eqHigh", 6000 },  { "wowRate", 0.6f },
+                                                      { "flutRate", 9 },    { "disFocus", 400 }, { "digFocus", 400 },
+                                                      { "spacePre", 40 },   { "magRate", 6 } };
+    for (const auto& [id, centre] : centres)
+    {
+        auto* param = processor.apvts.getParameter (id);
+        EXPECT_NEAR (param->convertFrom0to1 (0.5f), centre, centre * 0.002f) << id;
+    }
+}
+
+TEST (Parameters, ChoicesShowItemTextToTheHostAndIndicesToTheAudio)
+{
+    TolvanGrishProcessor processor;
+    auto* noiseType = processor.apvts.getParameter (ParamIDs::noiseType);
+    noiseType->setValueNotifyingHost (noiseType->convertTo0to1 (4.0f));
+    EXPECT_EQ (noiseType->getCurrentValueAsText(), "VHS");
+    auto* disType = processor.apvts.getParameter (ParamIDs::disType);
+    disType->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (disType->getCurrentValueAsText(), "Fold");
+
+    ParamSnapshot snapshot;
+    processor.readSnapshot (snapshot);
+    EXPECT_EQ (snapshot.noiseType, 4);
+    EXPECT_EQ (snapshot.disType, 3);
+}
+
+TEST (Parameters, SnapshotCarriesEveryParameterInPlainUnits)
+{
+    TolvanGrishProcessor processor;
+    // Move every parameter to 3/4 of its travel and check the snapshot sees it.
+    for (auto* param : processor.getParameters())
+        param->setValueNotifyingHost (0.75f);
+    ParamSnapshot snapshot;
+    processor.readSnapshot (snapshot);
+
+    auto plain = [&] (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); };
+    EXPECT_FLOAT_EQ (snapshot.inGain, plain (ParamIDs::inGain));
+    EXPECT_FLOAT_EQ (snapshot.eqHigh, plain (ParamIDs::eqHigh));
+    EXPECT_FLOAT_EQ (snapshot.spacePre, plain (ParamIDs::spacePre));
+    EXPECT_FLOAT_EQ (snapshot.magFlux, plain (ParamIDs::magFlux));
+    EXPECT_TRUE (snapshot.noisePost);
+    EXPECT_EQ (snapshot.noiseType, static_cast<int> (plain (ParamIDs::noiseType)));
+    EXPECT_NE (snapshot.wowRate, ParamSnapshot {}.wowRate);
+}

@@ -1,0 +1,258 @@
+#include "AllocationCounter.h"
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+TEST (Processor, Identity)
+{
+    TolvanGrishProcessor processor;
+    EXPECT_EQ (processor.getName(), "Tolvane Grish");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 6.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+    EXPECT_EQ (processor.inputPeakDb.load(), -100.0f);
+}
+
+TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    TolvanGrishProcessor processor;
+    for (const auto& c : { Case { Set::mono(), Set::mono(), true }, Case { Set::stereo(), Set::stereo(), true },
+                           Case { Set::mono(), Set::stereo(), false }, Case { Set::stereo(), Set::mono(), false },
+                           Case { Set::create5point1(), Set::create5point1(), false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (Processor, ChunksAndEngineCallsFollowTheFramingRule)
+{
+    // A 300-sample block must equal the engine run directly in calls of
+    // 64, 64 | 64, 64 | 44 while a glide is running (the EQ corner moves per
+    // 16 samples of each call, so another split would differ).
+    ProcessorFixture fixture;
+    fixture.set (ParamIDs::eqLow, 20.0f);
+    auto warm = ProcessorFixture::sineBuffer (2, 64, 0.01);
+    fixture.process (warm);
+
+    EffectEngine reference;
+    fixture.processor.readSnapshot (reference.params);
+    reference.prepare (48000.0);
+    auto warmRef = ProcessorFixture::sineBuffer (2, 64, 0.01);
+    reference.process (warmRef.getWritePointer (0), warmRef.getWritePointer (1), 64);
+
+    fixture.set (ParamIDs::eqLow, 700.0f);
+    fixture.set (ParamIDs::eqTone, 80.0f);
+    auto block = ProcessorFixture::sineBuffer (2, 300, 0.003);
+    auto expected = block;
+    fixture.process (block);
+
+    fixture.processor.readSnapshot (reference.params);
+    int offset = 0;
+    for (int n : { 64, 64, 64, 64, 44 })
+    {
+        reference.process (expected.getWritePointer (0) + offset, expected.getWritePointer (1) + offset, n);
+        offset += n;
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ (block.getSample (ch, i), expected.getSample (ch, i)) << ch << ":" << i;
+
+    ScopeFrame frames[256];
+    EXPECT_EQ (fixture.processor.popScopeFrames (frames), 4) << "one frame for the warm-up, three for 128+128+44";
+}
+
+TEST (Processor, MonoRunsAsAnIdenticalPairAndAverages)
+{
+    ProcessorFixture mono (48000.0, 1);
+    EffectEngine reference;
+    mono.processor.readSnapshot (reference.params);
+    reference.prepare (48000.0);
+
+    auto block = ProcessorFixture::sineBuffer (1, 1000, 0.005);
+    std::vector<float> refL (block.getReadPointer (0), block.getReadPointer (0) + 1000);
+    std::vector<float> refR = refL;
+    mono.process (block);
+
+    for (int start = 0; start < 1000; start += 64)
+        reference.process (refL.data() + start, refR.data() + start, std::min (64, 1000 - start));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_FLOAT_EQ (block.getSample (0, i), 0.5f * (refL[static_cast<size_t> (i)] + refR[static_cast<size_t> (i)])) << i;
+}
+
+TEST (Processor, BypassCrossfadesLinearlyOverTwentyMilliseconds)
+{
+    ProcessorFixture fixture;
+    fixture.allModulesOff();
+    fixture.set (ParamIDs::inGain, 12.0f); // processed = about 4 x dry
+    auto settle = ProcessorFixture::constantBuffer (2, 4800, 0.1f);
+    fixture.process (settle);
+    const float wet = settle.getSample (0, 4799);
+    ASSERT_GT (wet, 0.35f);
+
+    fixture.set (ParamIDs::bypass, 1.0f);
+    auto block = ProcessorFixture::constantBuffer (2, 2000, 0.1f);
+    fixture.process (block);
+    for (int i : { 0, 479, 958 })
+    {
+        const float b = static_cast<float> (i + 1) / 960.0f;
+        EXPECT_NEAR (block.getSample (0, i), b * 0.1f + (1 - b) * wet, 1e-5f) << i;
+        EXPECT_NEAR (block.getSample (1, i), b * 0.1f + (1 - b) * wet, 1e-5f) << i;
+    }
+    EXPECT_EQ (block.getSample (0, 959), 0.1f);
+    EXPECT_EQ (block.getSample (1, 1999), 0.1f);
+}
+
+TEST (Processor, BypassAppliesAtOnceAfterPrepare)
+{
+    ProcessorFixture fixture;
+    fixture.set (ParamIDs::inGain, 12.0f);
+    fixture.set (ParamIDs::bypass, 1.0f);
+    fixture.processor.prepareToPlay (44100.0, 256);
+    auto block = ProcessorFixture::sineBuffer (2, 256, 0.01);
+    const auto dry = block;
+    fixture.process (block);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (block.getSample (0, i), dry.getSample (0, i)) << i;
+}
+
+TEST (Processor, PeaksInDecibelsFlooredAtMinusOneHundred)
+{
+    ProcessorFixture fixture;
+    fixture.allModulesOff();
+    auto silence = ProcessorFixture::constantBuffer (2, 256, 0.0f);
+    fixture.process (silence);
+    EXPECT_EQ (fixture.processor.inputPeakDb.load(), -100.0f);
+    EXPECT_EQ (fixture.processor.outputPeakDb.load(), -100.0f);
+
+    auto loud = ProcessorFixture::constantBuffer (2, 256, 0.0f);
+    loud.setSample (1, 100, -1.0f);
+    fixture.process (loud);
+    EXPECT_FLOAT_EQ (fixture.processor.inputPeakDb.load(), 0.0f);
+    EXPECT_NEAR (fixture.processor.outputPeakDb.load(), 0.0f, 1e-4f);
+
+    auto tiny = ProcessorFixture::constantBuffer (2, 16, 1e-7f);
+    fixture.process (tiny);
+    EXPECT_EQ (fixture.processor.inputPeakDb.load(), -100.0f);
+    EXPECT_EQ (TolvanGrishProcessor::peakToDb (0.5f), 20.0f * std::log10 (0.5f));
+}
+
+TEST (Processor, EmptyBlocksChangeNothing)
+{
+    ProcessorFixture fixture;
+    auto loud = ProcessorFixture::constantBuffer (2, 64, 0.5f);
+    fixture.process (loud);
+    const float inPeak = fixture.processor.inputPeakDb.load();
+
+    juce::AudioBuffer<float> noSamples (2, 0), noChannels (0, 64);
+    fixture.process (noSamples);
+    fixture.process (noChannels);
+    EXPECT_EQ (fixture.processor.inputPeakDb.load(), inPeak);
+    ScopeFrame frames[256];
+    EXPECT_EQ (fixture.processor.popScopeFrames (frames), 1);
+}
+
+TEST (Processor, ExtraChannelsAreLeftUntouched)
+{
+    ProcessorFixture fixture;
+    fixture.set (ParamIDs::inGain, 6.0f);
+    auto block = ProcessorFixture::constantBuffer (4, 100, 0.25f);
+    fixture.process (block);
+    EXPECT_EQ (block.getSample (2, 50), 0.25f);
+    EXPECT_EQ (block.getSample (3, 99), 0.25f);
+    EXPECT_NE (block.getSample (0, 50), 0.25f);
+}
+
+TEST (Processor, StateRoundTripRestoresEveryParameter)
+{
+    TolvanGrishProcessor source;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (auto* param : source.getParameters())
+        param->setValueNotifyingHost (unit (random));
+
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+    EXPECT_EQ (std::memcmp (state.getData(), "VC2!", 4), 0);
+    // The count field is the XML text length without its terminating zero,
+    // followed by the text and one zero byte.
+    const auto count = juce::ByteOrder::littleEndianInt (static_cast<const char*> (state.getData()) + 4);
+    EXPECT_EQ (state.getSize(), 8u + count + 1u);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) count));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    EXPECT_EQ (xml->getNumChildElements(), 53);
+
+    TolvanGrishProcessor restored;
+    restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    for (int i = 0; i < 53; ++i)
+        EXPECT_FLOAT_EQ (restored.getParameters()[i]->getValue(), source.getParameters()[i]->getValue())
+            << source.getParameters()[i]->getName (100);
+}
+
+TEST (Processor, UnreadableStatesAreIgnored)
+{
+    TolvanGrishProcessor processor;
+    processor.apvts.getParameter (ParamIDs::mix)->setValueNotifyingHost (0.3f);
+    juce::MemoryBlock good;
+    processor.getStateInformation (good);
+
+    auto withCount = [&] (juce::uint32 count)
+    {
+        juce::MemoryBlock block (good);
+        juce::ByteOrder::littleEndianInt (block.getData());
+        std::memcpy (static_cast<char*> (block.getData()) + 4, &count, 4);
+        return block;
+    };
+    juce::MemoryBlock badMagic (good);
+    static_cast<char*> (badMagic.getData())[0] = 'X';
+    const juce::String notXml ("VC2!\x05\x00\x00\x00hello");
+    const std::vector<juce::MemoryBlock> garbage = {
+        juce::MemoryBlock (good.getData(), 8),
+        badMagic,
+        withCount (0),
+        juce::MemoryBlock (notXml.toRawUTF8(), 13),
+        juce::MemoryBlock (),
+    };
+    for (const auto& block : garbage)
+    {
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_FLOAT_EQ (processor.apvts.getParameter (ParamIDs::mix)->getValue(), 0.3f);
+    }
+}
+
+TEST (Processor, ProcessBlockAllocatesNothing)
+{
+    ProcessorFixture fixture (44100.0);
+    std::vector<juce::AudioBuffer<float>> blocks;
+    for (int size : { 1, 7, 16, 63, 64, 65, 127, 128, 129, 300, 512, 1024, 4096, 8192 })
+        blocks.push_back (ProcessorFixture::sineBuffer (2, size, 0.01));
+    juce::MidiBuffer midi;
+    fixture.set (ParamIDs::bypass, 1.0f);
+
+    AllocationCounter counter;
+    for (int round = 0; round < 3; ++round)
+        for (auto& block : blocks)
+            fixture.processor.processBlock (block, midi);
+    EXPECT_EQ (counter.count(), 0u);
+}

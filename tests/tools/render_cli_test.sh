@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Drives grish-render as a user would: good runs must write a WAV, bad ones
+# must say why on stderr and exit non-zero without touching other files.
+set -u
+render="$1"
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+passed=0
+failed=0
+
+check() { # description, expected exit (0 or nonzero), expected stderr text, command...
+    local what="$1" want="$2" text="$3"
+    shift 3
+    "$@" >out.txt 2>err.txt
+    local code=$?
+    local ok=1
+    if [ "$want" = 0 ] && [ $code -ne 0 ]; then ok=0; fi
+    if [ "$want" != 0 ] && [ $code -eq 0 ]; then ok=0; fi
+    if [ -n "$text" ] && ! grep -qi -- "$text" err.txt out.txt; then ok=0; fi
+    if [ $ok = 1 ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what (exit $code)"
+        cat err.txt
+    fi
+}
+
+wav_ok() { # file
+    [ -s "$1" ] && head -c 4 "$1" | grep -q RIFF
+}
+
+check "demo renders" 0 "Wrote" "$render" --seconds 1 -o demo.wav
+if wav_ok demo.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: demo.wav missing"; fi
+check "settings by value and item text" 0 "" "$render" --seconds 0.5 --rate 44100 --block 7 \
+    --set disType=Fold --set noiseType=vhs --set inGain=-6 --set eqOn=off -o set.wav
+check "file in, file out" 0 "" "$render" demo.wav -o processed.wav
+if wav_ok processed.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: processed.wav missing"; fi
+check "default output name beside the input" 0 "demo-grish.wav" "$render" demo.wav
+check "list" 0 "noiseType" "$render" --list
+check "help" 0 "Usage" "$render" --help
+
+check "unknown option" x "unknown option" "$render" --frobnicate
+check "unknown parameter" x "unknown parameter" "$render" --set nope=1
+check "value out of range" x "between -24 and 12" "$render" --set inGain=40
+check "not a number" x "wants a number" "$render" --set mix=loud
+check "unknown item" x "Vinyl, Tape" "$render" --set noiseType=Radio
+check "bad block size" x "block" "$render" --block 0
+check "bad rate" x "rate" "$render" --rate 1000
+check "missing value" x "needs a value" "$render" -o
+check "missing input" x "no such file" "$render" nothere.wav
+echo "this is not audio" > text.wav
+check "not a WAV" x "not a readable WAV" "$render" text.wav -o x.wav
+cp demo.wav keep.wav
+check "never overwrites its input" x "overwrite the input" "$render" keep.wav -o keep.wav
+if cmp -s demo.wav keep.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: input changed"; fi
+mkdir locked && chmod a-w locked
+# Even root cannot create files under /proc.
+check "unwritable output" x "cannot write" "$render" --seconds 0.2 -o /proc/grish-out.wav
+check "output is a folder" x "folder" "$render" --seconds 0.2 -o locked
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Command line of grish-render, parsed and checked before any audio work.
+struct RenderOptions
+{
+    juce::File input;  // empty: render the built-in demo signal
+    juce::File output; // empty: chosen from the input name
+    std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order
+    double demoRate = 48000.0;
+    double demoSeconds = 8.0;
+    double tailSeconds = 0.0;
+    int blockSize = 512;
+    bool listParameters = false;
+    bool showHelp = false;
+};
+
+// Parses argv (without the program name). On failure returns nothing and
+// sets `error` to a message for the user.
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
+
+// Turns "VALUE" into the parameter's plain value: a number in the
+// parameter's own units, an item text ("VHS") for choices, on/off for
+// switches. Fails with a message when it does not fit the parameter.
+std::optional<float> parseParameterValue (const juce::RangedAudioParameter& parameter, const juce::String& text,
+                                          juce::String& error);
+
+// Applies every --set to the processor's parameters; fails on the first
+// unknown ID or unfit value.
+bool applySettings (juce::AudioProcessorValueTreeState& state,
+                    const std::vector<std::pair<juce::String, juce::String>>& settings, juce::String& error);
+
+// One line per parameter: ID, name, range or items, default, unit.
+juce::String describeParameters (juce::AudioProcessor& processor);
+
+juce::String renderUsage();
