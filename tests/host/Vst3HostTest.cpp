@@ -21,12 +21,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, in
     return instance;
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+// A VST3 host sees numeric parameter IDs (hashed from ours), so parameters
+// are found by their display names.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     for (auto* param : plugin.getParameters())
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (param))
-            if (withId->getParameterID() == id)
-                return param;
+        if (param->getName (100) == name)
+            return param;
     return nullptr;
 }
 } // namespace
@@ -54,39 +55,42 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
     const auto& params = plugin->getParameters();
     ASSERT_EQ (params.size(), 54) << "53 of ours and the wrapper's own Bypass";
 
-    struct Expected
-    {
-        const char* id;
-        const char* name;
-        const char* defaultText;
+    // Every parameter in creation order, with the text of its default value
+    // as the host shows it, and the wrapper's own bypass last.
+    const std::pair<const char*, const char*> expected[] = {
+        { "Input", "0.0" }, { "Output", "0.0" }, { "Magnitude", "100.0" }, { "Mix", "100.0" }, { "Width", "100" },
+        { "Bypass", "Off" }, { "EQ On", "On" }, { "Low Cut", "20" }, { "High Cut", "20000" }, { "Tone", "0" },
+        { "Noise On", "On" }, { "Noise Amount", "25.0" }, { "Noise Type", "Vinyl" }, { "Noise Tone", "60.0" },
+        { "Noise Follow", "0.0" }, { "Noise Duck", "0.0" }, { "Noise Post", "Off" }, { "Noise Flux", "0.0" },
+        { "Wobble On", "On" }, { "Wobble Amount", "30.0" }, { "Wobble Wow-Flutter", "50.0" }, { "Wow Rate", "0.60" },
+        { "Flutter Rate", "9.0" }, { "Wobble Stereo", "30.0" }, { "Wobble Mix", "100.0" }, { "Wobble Flux", "0.0" },
+        { "Distort On", "On" }, { "Distort Amount", "25.0" }, { "Distort Type", "Tube" }, { "Distort Focus", "20" },
+        { "Distort Mix", "100.0" }, { "Distort Flux", "0.0" }, { "Digital On", "On" }, { "Digital Amount", "20.0" },
+        { "Digital Rate-Bits", "50.0" }, { "Digital Focus", "20" }, { "Digital Smooth", "30.0" },
+        { "Digital Mix", "100.0" }, { "Digital Flux", "0.0" }, { "Space On", "On" }, { "Space Amount", "25.0" },
+        { "Space Decay", "40.0" }, { "Space Predelay", "20" }, { "Space Focus", "0" }, { "Space Stereo", "70.0" },
+        { "Space Flux", "0.0" }, { "Magnetic On", "On" }, { "Magnetic Amount", "30.0" },
+        { "Magnetic Wear-Flutter", "50.0" }, { "Magnetic Rate", "6.0" }, { "Magnetic Dropouts", "20.0" },
+        { "Magnetic Stereo", "50.0" }, { "Magnetic Flux", "0.0" }, { "Bypass", "Off" },
     };
-    // A sample across every kind; the processor's own tests check the whole table.
-    const Expected expected[] = {
-        { "inGain", "Input", "0.0" },          { "eqLow", "Low Cut", "20" },
-        { "eqHigh", "High Cut", "20000" },     { "noiseType", "Noise Type", "Vinyl" },
-        { "noiseOn", "Noise On", "On" },       { "disType", "Distort Type", "Tube" },
-        { "wowRate", "Wow Rate", "0.60" },     { "spacePre", "Space Predelay", "20" },
-        { "magFlux", "Magnetic Flux", "0.0" }, { "bypass", "Bypass", "Off" },
-    };
-    for (const auto& e : expected)
+    ASSERT_EQ (std::size (expected), 54u);
+    for (size_t i = 0; i < std::size (expected); ++i)
     {
-        auto* param = findParameter (*plugin, e.id);
-        ASSERT_NE (param, nullptr) << e.id;
-        EXPECT_EQ (param->getName (100), e.name);
-        EXPECT_TRUE (param->getCurrentValueAsText().startsWith (e.defaultText))
-            << e.id << ": " << param->getCurrentValueAsText();
+        auto* param = params[static_cast<int> (i)];
+        EXPECT_EQ (param->getName (100), expected[i].first) << i;
+        EXPECT_EQ (param->getCurrentValueAsText(), expected[i].second) << expected[i].first;
     }
 
-    // In creation order, first and last.
-    EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter*> (params[0])->getParameterID(), "inGain");
-    EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter*> (params[52])->getParameterID(), "magFlux");
-    EXPECT_EQ (params[53]->getName (100), "Bypass");
-
-    auto* noiseType = findParameter (*plugin, "noiseType");
+    auto* noiseType = findParameter (*plugin, "Noise Type");
     EXPECT_EQ (noiseType->getNumSteps(), 6);
     noiseType->setValue (4.0f / 5.0f);
     EXPECT_EQ (noiseType->getCurrentValueAsText(), "VHS");
-    auto* eqHigh = findParameter (*plugin, "eqHigh");
+    auto* inGain = findParameter (*plugin, "Input");
+    inGain->setValue (0.0f);
+    EXPECT_EQ (inGain->getCurrentValueAsText(), "-24.0");
+    inGain->setValue (1.0f);
+    EXPECT_EQ (inGain->getCurrentValueAsText(), "12.0");
+    auto* eqHigh = findParameter (*plugin, "High Cut");
     eqHigh->setValue (0.5f);
     EXPECT_EQ (eqHigh->getCurrentValueAsText().getFloatValue(), 6000.0f);
 }
@@ -126,7 +130,7 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresInAnother)
     {
         auto* a = source->getParameters()[i];
         auto* b = restored->getParameters()[i];
-        EXPECT_NEAR (b->getValue(), a->getValue(), 1e-6f) << a->getName (100);
+        EXPECT_EQ (b->getCurrentValueAsText(), a->getCurrentValueAsText()) << a->getName (100);
     }
 }
 

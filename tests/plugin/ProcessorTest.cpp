@@ -205,9 +205,12 @@ TEST (Processor, StateRoundTripRestoresEveryParameter)
 
     TolvanGrishProcessor restored;
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    for (int i = 0; i < 53; ++i)
-        EXPECT_FLOAT_EQ (restored.getParameters()[i]->getValue(), source.getParameters()[i]->getValue())
-            << source.getParameters()[i]->getName (100);
+    for (auto* param : source.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID();
+        EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue (id)->load(), source.apvts.getRawParameterValue (id)->load())
+            << id;
+    }
 }
 
 TEST (Processor, UnreadableStatesAreIgnored)
