@@ -55,8 +55,24 @@ void BM_FrameWithEqOff (benchmark::State& state)
     runEngine (state, p);
 }
 void BM_FullChainDefaults (benchmark::State& state) { runEngine (state, ParamSnapshot {}); }
+
+// One module at its default settings on top of the bare frame (EQ off);
+// compare with BM_FrameWithEqOff for the module's own share.
+ParamSnapshot onlyModule (bool ParamSnapshot::*moduleSwitch)
+{
+    auto p = frameOnly();
+    p.eqOn = false;
+    p.*moduleSwitch = true;
+    return p;
+}
+void BM_NoiseOnly (benchmark::State& state) { runEngine (state, onlyModule (&ParamSnapshot::noiseOn)); }
+void BM_DistortOnly (benchmark::State& state) { runEngine (state, onlyModule (&ParamSnapshot::disOn)); }
+void BM_DigitalOnly (benchmark::State& state) { runEngine (state, onlyModule (&ParamSnapshot::digOn)); }
 } // namespace
 
 BENCHMARK (BM_FrameOnly)->Arg (64)->Arg (512);
 BENCHMARK (BM_FrameWithEqOff)->Arg (64)->Arg (512);
 BENCHMARK (BM_FullChainDefaults)->Arg (64)->Arg (512);
+BENCHMARK (BM_NoiseOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_DistortOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_DigitalOnly)->Arg (64)->Arg (512);

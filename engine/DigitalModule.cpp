@@ -1,7 +1,117 @@
 #include "DigitalModule.h"
 
-void DigitalModule::prepare (double newSampleRate) { sampleRate = newSampleRate; }
+#include "OnePoleLowPass.h"
 
-void DigitalModule::updateControl (float, float, float, float) {}
+#include <algorithm>
+#include <cmath>
 
-void DigitalModule::process (float&, float&, float, float) {}
+namespace
+{
+constexpr float activeThreshold = 0.0005f;
+constexpr float initialFocusHz = 20.0f; // split off until the first control update
+constexpr float focusToleranceHz = 0.5f;
+constexpr float cutoffToleranceHz = 1.0f;
+
+// Full rate reduction holds each value for 1/2200 s.
+constexpr float lowestCaptureRate = 2200.0f;
+// Quantiser grid 2^(15 - 12 x depth): 16-bit resolution at 0, 8 steps per unit (about 4 bits) at full depth.
+constexpr float fullResolutionBits = 15.0f;
+constexpr float bitReductionRange = 12.0f;
+
+// Smoothing corner 20 kHz x 0.125^s: 20 kHz at 0 %, 2.5 kHz at 100 %.
+constexpr float widestSmoothingHz = 20000.0f;
+constexpr float smoothingRangeRatio = 0.125f;
+
+float percent (float value)
+{
+    return value * 0.01f;
+}
+} // namespace
+
+void DigitalModule::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    focus.prepare (sampleRate);
+    focus.setFrequency (initialFocusHz);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        phase[ch] = 1.0f; // the first processed sample is captured at once
+        held[ch] = 0.0f;
+        smootherState[ch] = 0.0f;
+        smootherCoef[ch] = OnePoleLowPass::coefficientForCorner (sampleRate, widestSmoothingHz);
+    }
+    smootherCutoff = widestSmoothingHz;
+    lastAmount = -1.0f;
+    lastBalance = -1.0f;
+}
+
+void DigitalModule::updateControl (float effectiveAmount, float balancePercent, float focusHz, float smoothPercent)
+{
+    updateRateAndBits (effectiveAmount, percent (balancePercent));
+
+    if (std::abs (focusHz - focus.frequency) > focusToleranceHz)
+        focus.setFrequency (focusHz);
+
+    updateSmoothing (smoothPercent);
+}
+
+void DigitalModule::updateRateAndBits (float effectiveAmount, float balance)
+{
+    if (effectiveAmount == lastAmount && balance == lastBalance)
+        return;
+    lastAmount = effectiveAmount;
+    lastBalance = balance;
+
+    // Balance 0 reduces only the rate, 100 only the bits, 50 both fully.
+    const float rateWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
+    const float bitWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
+
+    phaseStep = std::pow (lowestCaptureRate / static_cast<float> (sampleRate), rateWeight * effectiveAmount);
+    levels = std::pow (2.0f, fullResolutionBits - bitReductionRange * effectiveAmount * bitWeight);
+    invLevels = 1.0f / levels;
+}
+
+void DigitalModule::updateSmoothing (float smoothPercent)
+{
+    const float s = std::clamp (percent (smoothPercent), 0.0f, 1.0f);
+    const float cutoff = widestSmoothingHz * std::pow (smoothingRangeRatio, s);
+    if (std::abs (cutoff - smootherCutoff) <= cutoffToleranceHz)
+        return;
+
+    smootherCutoff = cutoff;
+    const float coef = OnePoleLowPass::coefficientForCorner (sampleRate, cutoff);
+    smootherCoef[0] = smootherCoef[1] = coef;
+}
+
+float DigitalModule::quantise (float value) const
+{
+    return std::floor (levels * value + 0.5f) * invLevels;
+}
+
+void DigitalModule::process (float& left, float& right, float effectiveAmount, float mix)
+{
+    if (effectiveAmount <= activeThreshold || mix <= 0.0f)
+        return;
+
+    left = processChannel (0, left, mix);
+    right = processChannel (1, right, mix);
+}
+
+float DigitalModule::processChannel (int channel, float x, float mix)
+{
+    const float low = focus.lowBand (channel, x);
+
+    phase[channel] += phaseStep;
+    if (phase[channel] >= 1.0f)
+    {
+        phase[channel] -= 1.0f;
+        held[channel] = x - low;
+    }
+
+    // Quantising the held value every sample lets a new grid apply at once,
+    // even between hold instants.
+    const float q = quantise (held[channel]);
+    smootherState[channel] += (q - smootherState[channel]) * smootherCoef[channel];
+
+    return x + mix * ((smootherState[channel] + low) - x);
+}

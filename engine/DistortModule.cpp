@@ -1,7 +1,77 @@
 #include "DistortModule.h"
 
-void DistortModule::prepare (double newSampleRate) { sampleRate = newSampleRate; }
+#include "DistortShape.h"
+#include "OnePoleLowPass.h"
 
-void DistortModule::updateControl (float, float) {}
+#include <cmath>
 
-void DistortModule::process (float&, float&, float, int, float) {}
+namespace
+{
+constexpr float activeThreshold = 0.0005f;
+constexpr float initialFocusHz = 20.0f; // split off until the first control update
+constexpr double tapeDullingHz = 9000.0;
+// 2 pi x 18 Hz: the DC blocker's tracking low-pass corner, in radians per second.
+constexpr double dcBlockerRadiansPerSecond = 113.09733;
+constexpr float focusToleranceHz = 0.5f;
+
+// drive = 1 + 4a + 12a^2: 1 at amount 0, 2.75 at 25 %, 17 (about +24.6 dB) at full amount.
+constexpr float driveLinear = 4.0f;
+constexpr float driveSquare = 12.0f;
+} // namespace
+
+void DistortModule::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    focus.prepare (sampleRate);
+    focus.setFrequency (initialFocusHz);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        tapeState[ch] = 0.0f;
+        dcState[ch] = 0.0f;
+        tapeCoef[ch] = OnePoleLowPass::coefficientForCorner (sampleRate, tapeDullingHz);
+    }
+    dcCoef = 1.0f - std::exp (static_cast<float> (-dcBlockerRadiansPerSecond / sampleRate));
+}
+
+void DistortModule::updateControl (float effectiveAmount, float focusHz)
+{
+    if (effectiveAmount != lastAmount)
+    {
+        lastAmount = effectiveAmount;
+        drive = 1.0f + driveLinear * effectiveAmount + driveSquare * effectiveAmount * effectiveAmount;
+        makeup = 1.0f / std::sqrt (drive);
+    }
+
+    if (std::abs (focusHz - focus.frequency) > focusToleranceHz)
+        focus.setFrequency (focusHz);
+}
+
+void DistortModule::process (float& left, float& right, float effectiveAmount, int typeIndex, float mix)
+{
+    if (effectiveAmount <= activeThreshold || mix <= 0.0f)
+        return;
+
+    left = processChannel (0, left, typeIndex, mix);
+    right = processChannel (1, right, typeIndex, mix);
+}
+
+float DistortModule::processChannel (int channel, float x, int typeIndex, float mix)
+{
+    const float low = focus.lowBand (channel, x);
+    float shaped = distortShape (typeIndex, (x - low) * drive);
+
+    if (typeIndex == tapeType)
+    {
+        // Dulls the saturated signal; its state survives switching type away and back.
+        tapeState[channel] += (shaped - tapeState[channel]) * tapeCoef[channel];
+        shaped = tapeState[channel];
+    }
+
+    shaped *= makeup;
+
+    // The asymmetric shapers leave an offset; block it on the shaped band only.
+    dcState[channel] += (shaped - dcState[channel]) * dcCoef;
+    shaped -= dcState[channel];
+
+    return x + mix * ((shaped + low) - x);
+}

@@ -1,11 +1,34 @@
 #pragma once
 
-// Waveshaping saturation. Not built yet: leaves the signal untouched.
+#include "FocusSplitFilter.h"
+
+// Waveshaping saturation. The band above the focus frequency is driven into
+// one of four shapers (see distortShape) while the band below is added back
+// clean; drive rises with the effective amount and the level is compensated,
+// so the amount changes the colour more than the loudness.
 struct DistortModule
 {
     double sampleRate = 48000.0;
+    FocusSplitFilter focus;
+    float tapeCoef[2] = { 1.0f, 1.0f };
+    float tapeState[2] = {};
+    float dcCoef = 0.0f;
+    float dcState[2] = {};
+    float drive = 1.0f;
+    float makeup = 1.0f;
+    float lastAmount = -1.0f; // forces the first control update to compute drive and makeup
+
+    static constexpr int tapeType = 1;
 
     void prepare (double newSampleRate);
+
+    // Once per control tick: drive and makeup from the amount, then the focus split.
     void updateControl (float effectiveAmount, float focusHz);
+
+    // One stereo sample in place. Does nothing (states frozen) at or below the
+    // activity threshold or at mix 0.
     void process (float& left, float& right, float effectiveAmount, int typeIndex, float mix);
+
+private:
+    float processChannel (int channel, float x, int typeIndex, float mix);
 };
