@@ -47,14 +47,20 @@ void runEngine (benchmark::State& state, const ParamSnapshot& params, double rat
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_FrameOnly (benchmark::State& state) { runEngine (state, frameOnly()); }
+void BM_FrameOnly (benchmark::State& state)
+{
+    runEngine (state, frameOnly());
+}
 void BM_FrameWithEqOff (benchmark::State& state)
 {
     auto p = frameOnly();
     p.eqOn = false;
     runEngine (state, p);
 }
-void BM_FullChainDefaults (benchmark::State& state) { runEngine (state, ParamSnapshot {}); }
+void BM_FullChainDefaults (benchmark::State& state)
+{
+    runEngine (state, ParamSnapshot{});
+}
 
 // One module at its default settings on top of the bare frame (EQ off);
 // compare with BM_FrameWithEqOff for the module's own share.
@@ -65,9 +71,18 @@ ParamSnapshot onlyModule (bool ParamSnapshot::*moduleSwitch)
     p.*moduleSwitch = true;
     return p;
 }
-void BM_NoiseOnly (benchmark::State& state) { runEngine (state, onlyModule (&ParamSnapshot::noiseOn)); }
-void BM_DistortOnly (benchmark::State& state) { runEngine (state, onlyModule (&ParamSnapshot::disOn)); }
-void BM_DigitalOnly (benchmark::State& state) { runEngine (state, onlyModule (&ParamSnapshot::digOn)); }
+void BM_NoiseOnly (benchmark::State& state)
+{
+    runEngine (state, onlyModule (&ParamSnapshot::noiseOn));
+}
+void BM_DistortOnly (benchmark::State& state)
+{
+    runEngine (state, onlyModule (&ParamSnapshot::disOn));
+}
+void BM_DigitalOnly (benchmark::State& state)
+{
+    runEngine (state, onlyModule (&ParamSnapshot::digOn));
+}
 } // namespace
 
 BENCHMARK (BM_FrameOnly)->Arg (64)->Arg (512);

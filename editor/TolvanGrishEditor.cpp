@@ -2,8 +2,7 @@
 
 #include "PluginProcessor.h"
 
-TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
-    : juce::AudioProcessorEditor (owner), generic (owner)
+TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner) : juce::AudioProcessorEditor (owner), generic (owner)
 {
     addAndMakeVisible (generic);
     setResizable (true, true);
@@ -13,4 +12,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
 
 TolvanGrishEditor::~TolvanGrishEditor() = default;
 
-void TolvanGrishEditor::resized() { generic.setBounds (getLocalBounds()); }
+void TolvanGrishEditor::resized()
+{
+    generic.setBounds (getLocalBounds());
+}

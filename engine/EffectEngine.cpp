@@ -32,9 +32,15 @@ constexpr float highShelfHz = 3000.0f;
 constexpr float tiltDb = 6.0f;
 constexpr float butterworthQ = 0.70710677f;
 
-float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
+float dbToGain (float db)
+{
+    return std::pow (10.0f, db / 20.0f);
+}
 
-float percent (float value) { return value * 0.01f; }
+float percent (float value)
+{
+    return value * 0.01f;
+}
 } // namespace
 
 EffectEngine::EffectEngine()
@@ -105,8 +111,8 @@ void EffectEngine::updateModuleAmounts (float magnitudeNow)
         const float d = drift[k].step();
         driftValue[k] = d;
         const float wander = std::clamp (fluxDriftGain * d, -1.0f, 1.0f);
-        const float raw = magnitudeNow * percent (modules[k].amount)
-                          * (1.0f + fluxAmountDepth * percent (modules[k].flux) * wander);
+        const float raw =
+            magnitudeNow * percent (modules[k].amount) * (1.0f + fluxAmountDepth * percent (modules[k].flux) * wander);
         effectiveAmount[k] = amountSmoothers[k].moveTowards (switched * std::clamp (raw, 0.0f, 1.0f), firstTick);
     }
 }
@@ -127,14 +133,17 @@ void EffectEngine::controlTick()
     distort.updateControl (effectiveAmount[distortModule], params.disFocus);
     digital.updateControl (effectiveAmount[digitalModule], params.digBalance, params.digFocus, params.digSmooth);
     noise.setTone (percent (params.noiseTone));
+    // -70 dB at amount 0 up to -20 dB at full amount.
+    noiseLevel = std::pow (10.0f, (50.0f * effectiveAmount[noiseModule] - 70.0f) * 0.05f);
 
     const float wobbleWander = driftValue[wobbleModule] * percent (params.wobFlux);
     wowHz = std::clamp ((1.0f + wowFluxDepth * wobbleWander) * params.wowRate, minWowHz, maxWowHz);
     flutHz = std::clamp ((1.0f + flutterFluxDepth * wobbleWander) * params.flutRate, minFlutterHz, maxFlutterHz);
 
     const float spaceAmount = effectiveAmount[spaceModule];
-    const float decay = std::clamp (
-        percent (params.spaceDecay) + spaceFluxDepth * driftValue[spaceModule] * percent (params.spaceFlux), 0.0f, 1.0f);
+    const float decay =
+        std::clamp (percent (params.spaceDecay) + spaceFluxDepth * driftValue[spaceModule] * percent (params.spaceFlux),
+                    0.0f, 1.0f);
     space.updateControl (spaceAmount, spaceAmount > activeThreshold, decay, percent (params.spaceStereo),
                          params.spacePre);
     space.setFocus (params.spaceFocus * 0.01f);
@@ -171,9 +180,7 @@ void EffectEngine::noiseStage (float& nL, float& nR)
     const float c = std::clamp (4.0f * env, 0.0f, 1.0f);
     const float follow = percent (params.noiseFollow);
     const float duck = percent (params.noiseDuck);
-    // -70 dB at amount 0 up to -20 dB at full amount.
-    const float level = std::pow (10.0f, (50.0f * amount - 70.0f) * 0.05f);
-    const float gain = level * (follow * c + (1.0f - follow)) * (1.0f - duck * c);
+    const float gain = noiseLevel * (follow * c + (1.0f - follow)) * (1.0f - duck * c);
     nL *= gain;
     nR *= gain;
 }

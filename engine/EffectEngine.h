@@ -73,6 +73,7 @@ public:
     float mixAmt = 1.0f;
     float widthAmt = 1.0f;
     float eqMix = 0.0f;
+    float noiseLevel = 0.0f; // linear noise level from the NOISE effective amount
     float wowHz = 0.6f;
     float flutHz = 9.0f;
 

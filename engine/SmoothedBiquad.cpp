@@ -59,8 +59,8 @@ void SmoothedBiquad::snapToTargets()
 
 void SmoothedBiquad::updateCoefficients()
 {
-    const double f = std::clamp (std::exp (static_cast<double> (currentLogFreq)), minFrequencyHz,
-                                 maxFrequencyRatio * sampleRate);
+    const double f =
+        std::clamp (std::exp (static_cast<double> (currentLogFreq)), minFrequencyHz, maxFrequencyRatio * sampleRate);
     const double qd = q;
 
     if (type == Type::lowShelf || type == Type::highShelf)

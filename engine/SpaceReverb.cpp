@@ -1,6 +1,9 @@
 #include "SpaceReverb.h"
 
-void SpaceReverb::prepare (double newSampleRate) { sampleRate = newSampleRate; }
+void SpaceReverb::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+}
 
 void SpaceReverb::updateControl (float, bool, float, float, float) {}
 

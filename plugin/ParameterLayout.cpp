@@ -12,15 +12,15 @@ using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 // parameters gives the new ones a higher hint.
 constexpr int versionHint = 1;
 
-void addFloat (ParameterList& params, const juce::String& id, const juce::String& name, float minimum,
-               float maximum, float defaultValue, const juce::String& label, float step, float skewCentre = 0.0f)
+void addFloat (ParameterList& params, const juce::String& id, const juce::String& name, float minimum, float maximum,
+               float defaultValue, const juce::String& label, float step, float skewCentre = 0.0f)
 {
     juce::NormalisableRange<float> range (minimum, maximum, step);
     range.skew = skewForCentre (minimum, maximum, skewCentre);
     range.symmetricSkew = false;
-    params.push_back (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, versionHint }, name, range, defaultValue,
-        juce::AudioParameterFloatAttributes().withLabel (label)));
+    params.push_back (
+        std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, versionHint }, name, range, defaultValue,
+                                                     juce::AudioParameterFloatAttributes().withLabel (label)));
 }
 
 void addPercent (ParameterList& params, const juce::String& id, const juce::String& name, float defaultValue)
@@ -30,15 +30,14 @@ void addPercent (ParameterList& params, const juce::String& id, const juce::Stri
 
 void addSwitch (ParameterList& params, const juce::String& id, const juce::String& name, bool defaultValue)
 {
-    params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, versionHint }, name,
-                                                                  defaultValue));
+    params.push_back (
+        std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ id, versionHint }, name, defaultValue));
 }
 
-void addChoice (ParameterList& params, const juce::String& id, const juce::String& name,
-                const juce::StringArray& items)
+void addChoice (ParameterList& params, const juce::String& id, const juce::String& name, const juce::StringArray& items)
 {
     params.push_back (
-        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, versionHint }, name, items, 0));
+        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ id, versionHint }, name, items, 0));
 }
 } // namespace
 

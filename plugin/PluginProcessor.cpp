@@ -66,10 +66,10 @@ const SnapshotBinding<float> floatBindings[] = {
 };
 
 const SnapshotBinding<bool> switchBindings[] = {
-    { ParamIDs::eqOn, &ParamSnapshot::eqOn },       { ParamIDs::noiseOn, &ParamSnapshot::noiseOn },
+    { ParamIDs::eqOn, &ParamSnapshot::eqOn },           { ParamIDs::noiseOn, &ParamSnapshot::noiseOn },
     { ParamIDs::noisePost, &ParamSnapshot::noisePost }, { ParamIDs::wobOn, &ParamSnapshot::wobOn },
-    { ParamIDs::disOn, &ParamSnapshot::disOn },     { ParamIDs::digOn, &ParamSnapshot::digOn },
-    { ParamIDs::spaceOn, &ParamSnapshot::spaceOn }, { ParamIDs::magOn, &ParamSnapshot::magOn },
+    { ParamIDs::disOn, &ParamSnapshot::disOn },         { ParamIDs::digOn, &ParamSnapshot::digOn },
+    { ParamIDs::spaceOn, &ParamSnapshot::spaceOn },     { ParamIDs::magOn, &ParamSnapshot::magOn },
 };
 
 const SnapshotBinding<int> choiceBindings[] = {
@@ -89,26 +89,32 @@ std::vector<std::atomic<float>*> cacheValues (juce::AudioProcessorValueTreeState
     return values;
 }
 
-bool switchIsOn (float value) { return value > 0.5f; }
+bool switchIsOn (float value)
+{
+    return value > 0.5f;
+}
 } // namespace
 
 TolvanGrishProcessor::TolvanGrishProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     floatValues = cacheValues (apvts, floatBindings);
     switchValues = cacheValues (apvts, switchBindings);
     choiceValues = cacheValues (apvts, choiceBindings);
     bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
-    scopeFrames.fill (ScopeFrame {});
+    scopeFrames.fill (ScopeFrame{});
     readSnapshot (engine.params);
 }
 
 TolvanGrishProcessor::~TolvanGrishProcessor() = default;
 
-const juce::String TolvanGrishProcessor::getName() const { return "Tolvane Grish"; }
+const juce::String TolvanGrishProcessor::getName() const
+{
+    return "Tolvane Grish";
+}
 
 void TolvanGrishProcessor::readSnapshot (ParamSnapshot& snapshot) const
 {
@@ -240,20 +246,44 @@ int TolvanGrishProcessor::popScopeFrames (ScopeFrame* destination)
     return count;
 }
 
-double TolvanGrishProcessor::getTailLengthSeconds() const { return tailSeconds; }
-bool TolvanGrishProcessor::acceptsMidi() const { return false; }
-bool TolvanGrishProcessor::producesMidi() const { return false; }
+double TolvanGrishProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+bool TolvanGrishProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool TolvanGrishProcessor::producesMidi() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* TolvanGrishProcessor::createEditor() { return new TolvanGrishEditor (*this); }
-bool TolvanGrishProcessor::hasEditor() const { return true; }
+juce::AudioProcessorEditor* TolvanGrishProcessor::createEditor()
+{
+    return new TolvanGrishEditor (*this);
+}
+bool TolvanGrishProcessor::hasEditor() const
+{
+    return true;
+}
 
-int TolvanGrishProcessor::getNumPrograms() { return 1; }
-int TolvanGrishProcessor::getCurrentProgram() { return 0; }
+int TolvanGrishProcessor::getNumPrograms()
+{
+    return 1;
+}
+int TolvanGrishProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void TolvanGrishProcessor::setCurrentProgram (int) {}
 
 // VST3 hosts reject an unnamed entry in a program list, so the single
 // program carries a name.
-const juce::String TolvanGrishProcessor::getProgramName (int) { return "Default"; }
+const juce::String TolvanGrishProcessor::getProgramName (int)
+{
+    return "Default";
+}
 void TolvanGrishProcessor::changeProgramName (int, const juce::String&) {}
 
 void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -278,4 +308,7 @@ bool TolvanGrishProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return layouts.getMainInputChannelSet() == output;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TolvanGrishProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TolvanGrishProcessor();
+}

@@ -55,8 +55,8 @@ public:
     void readSnapshot (ParamSnapshot& snapshot) const;
 
     juce::AudioProcessorValueTreeState apvts;
-    std::atomic<float> inputPeakDb { silenceDb };
-    std::atomic<float> outputPeakDb { silenceDb };
+    std::atomic<float> inputPeakDb{ silenceDb };
+    std::atomic<float> outputPeakDb{ silenceDb };
 
     // Read-only views for tests and tools.
     const EffectEngine& getEngine() const { return engine; }
@@ -71,7 +71,7 @@ private:
     double sampleRate = 48000.0;
     EffectEngine engine;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp;
-    juce::AbstractFifo scopeFifo { scopeQueueSize };
+    juce::AbstractFifo scopeFifo{ scopeQueueSize };
     std::array<ScopeFrame, scopeQueueSize> scopeFrames;
 
     // Cached pointers to the parameters' atomic plain values, so a snapshot

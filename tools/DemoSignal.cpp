@@ -7,7 +7,10 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 constexpr double bpm = 96.0;
 
-double midiToHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+double midiToHz (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0);
+}
 
 // Soft saw: a few harmonics, so the distortion has something to bite on.
 double softSaw (double phase)
@@ -46,10 +49,10 @@ juce::AudioBuffer<float> makeDemoSignal (double sampleRate, double seconds)
             (v % 2 == 0 ? right : left) += 0.5 * voice;
         }
 
-        const double bass = 0.22 * std::sin (twoPi * midiToHz (chords[bar][0] - 12) * t)
-                            * std::exp (-3.0 * std::fmod (t, 2 * beat));
-        const double kick = 0.6 * std::sin (twoPi * (50.0 + 120.0 * std::exp (-30.0 * inBeat)) * inBeat)
-                            * std::exp (-9.0 * inBeat);
+        const double bass =
+            0.22 * std::sin (twoPi * midiToHz (chords[bar][0] - 12) * t) * std::exp (-3.0 * std::fmod (t, 2 * beat));
+        const double kick =
+            0.6 * std::sin (twoPi * (50.0 + 120.0 * std::exp (-30.0 * inBeat)) * inBeat) * std::exp (-9.0 * inBeat);
         const double hat = 0.08 * (hatNoise.nextFloat() * 2.0 - 1.0) * std::exp (-60.0 * inEighth);
 
         left += bass + kick + hat * 0.7;

@@ -35,13 +35,14 @@ bool loadWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& r
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = file.getFullPathName() + " has " + juce::String (reader->numChannels)
-                + " channels; only mono and stereo are supported";
+        error = file.getFullPathName() + " has " + juce::String (reader->numChannels) +
+                " channels; only mono and stereo are supported";
         return false;
     }
     if (reader->sampleRate < 8000.0 || reader->sampleRate > 384000.0)
     {
-        error = file.getFullPathName() + " has an unsupported sample rate (" + juce::String (reader->sampleRate) + " Hz)";
+        error =
+            file.getFullPathName() + " has an unsupported sample rate (" + juce::String (reader->sampleRate) + " Hz)";
         return false;
     }
     if (reader->lengthInSamples > std::numeric_limits<int>::max())

@@ -14,7 +14,10 @@ bool parseNumber (const juce::String& text, double& value)
     return std::isfinite (value);
 }
 
-juce::String formatValue (float value) { return juce::String (value, value == std::floor (value) ? 0 : 2); }
+juce::String formatValue (float value)
+{
+    return juce::String (value, value == std::floor (value) ? 0 : 2);
+}
 } // namespace
 
 juce::String renderUsage()
@@ -160,8 +163,8 @@ std::optional<float> parseParameterValue (const juce::RangedAudioParameter& para
     }
     if (number < range.start || number > range.end)
     {
-        error = id + " must be between " + formatValue (range.start) + " and " + formatValue (range.end) + " "
-                + parameter.getLabel();
+        error = id + " must be between " + formatValue (range.start) + " and " + formatValue (range.end) + " " +
+                parameter.getLabel();
         error = error.trimEnd();
         return std::nullopt;
     }

@@ -9,8 +9,8 @@
 // Command line of grish-render, parsed and checked before any audio work.
 struct RenderOptions
 {
-    juce::File input;  // empty: render the built-in demo signal
-    juce::File output; // empty: chosen from the input name
+    juce::File input;                                            // empty: render the built-in demo signal
+    juce::File output;                                           // empty: chosen from the input name
     std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order
     double demoRate = 48000.0;
     double demoSeconds = 8.0;

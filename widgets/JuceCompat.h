@@ -10,7 +10,7 @@ namespace compat
 inline juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
 {
 #if JUCE_MAJOR_VERSION >= 8
-    auto options = juce::FontOptions {}.withHeight (height);
+    auto options = juce::FontOptions{}.withHeight (height);
     return juce::Font (typeface != nullptr ? options.withTypeface (typeface) : options);
 #else
     auto font = typeface != nullptr ? juce::Font (typeface) : juce::Font();

@@ -108,8 +108,8 @@ TEST (EffectEngine, EffectiveAmountFollowsMagnitudeAndAmount)
         bool on;
         float expected;
     };
-    for (const auto& c : { Case { 100.0f, 30.0f, true, 0.3f }, Case { 50.0f, 30.0f, true, 0.15f },
-                           Case { 0.0f, 100.0f, true, 0.0f }, Case { 100.0f, 100.0f, false, 0.0f } })
+    for (const auto& c : { Case{ 100.0f, 30.0f, true, 0.3f }, Case{ 50.0f, 30.0f, true, 0.15f },
+                           Case{ 0.0f, 100.0f, true, 0.0f }, Case{ 100.0f, 100.0f, false, 0.0f } })
     {
         auto params = framingOnlySnapshot();
         params.magnitude = c.magnitude;
@@ -125,7 +125,7 @@ TEST (EffectEngine, EffectiveAmountFollowsMagnitudeAndAmount)
 
 TEST (EffectEngine, PrepareRestartsEverythingSoRunsRepeatExactly)
 {
-    auto params = ParamSnapshot {};
+    auto params = ParamSnapshot{};
     params.noiseFlux = params.wobFlux = params.disFlux = params.digFlux = params.spaceFlux = params.magFlux = 100.0f;
     EffectEngine engine;
     auto runOnce = [&]

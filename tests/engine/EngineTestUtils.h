@@ -35,6 +35,7 @@ inline std::vector<float> sine (int n, double frequency, double sampleRate, floa
 {
     std::vector<float> out (static_cast<size_t> (n));
     for (int i = 0; i < n; ++i)
-        out[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * frequency * i / sampleRate));
+        out[static_cast<size_t> (i)] =
+            amplitude * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * frequency * i / sampleRate));
     return out;
 }

@@ -56,8 +56,8 @@ TEST (MasterStage, ToneTiltsBySixDecibelsAtFullScale)
         float tone;
         double frequency, expectedDb;
     };
-    for (const auto& c : { Case { 50.0f, 15000.0, 3.0 }, Case { 50.0f, 40.0, -3.0 }, Case { -100.0f, 15000.0, -6.0 },
-                           Case { -100.0f, 40.0, 6.0 }, Case { 0.0f, 1000.0, 0.0 } })
+    for (const auto& c : { Case{ 50.0f, 15000.0, 3.0 }, Case{ 50.0f, 40.0, -3.0 }, Case{ -100.0f, 15000.0, -6.0 },
+                           Case{ -100.0f, 40.0, 6.0 }, Case{ 0.0f, 1000.0, 0.0 } })
     {
         auto params = eqOnly();
         params.eqTone = c.tone;
@@ -72,7 +72,7 @@ TEST (MasterStage, CutFiltersEngageOnlyPastTheirEndStops)
         float low, high;
         float lowMix, highMix;
     };
-    for (const auto& c : { Case { 25.0f, 19000.0f, 0.0f, 0.0f }, Case { 26.0f, 18999.0f, 1.0f, 1.0f } })
+    for (const auto& c : { Case{ 25.0f, 19000.0f, 0.0f, 0.0f }, Case{ 26.0f, 18999.0f, 1.0f, 1.0f } })
     {
         auto params = eqOnly();
         params.eqLow = c.low;
@@ -143,8 +143,8 @@ TEST (MasterStage, WidthAndMix)
     {
         float width, mix, inGain, outGain;
     };
-    for (const auto& c : { Case { 0.0f, 100.0f, 0.0f, 0.0f }, Case { 200.0f, 0.0f, 6.0f, -12.0f },
-                           Case { 200.0f, 100.0f, 0.0f, 0.0f } })
+    for (const auto& c :
+         { Case{ 0.0f, 100.0f, 0.0f, 0.0f }, Case{ 200.0f, 0.0f, 6.0f, -12.0f }, Case{ 200.0f, 100.0f, 0.0f, 0.0f } })
     {
         auto params = framingOnlySnapshot();
         params.width = c.width;

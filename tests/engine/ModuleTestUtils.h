@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../plugin/AllocationCounter.h"
+#include "AllocationCounter.h"
 #include "EngineTestUtils.h"
 
 #include <gtest/gtest.h>

@@ -33,7 +33,10 @@ Expected pct (const char* id, const char* name, float def)
 {
     return { id, name, Kind::percent, 0, 100, 0.1f, 1, def, "%", {} };
 }
-Expected sw (const char* id, const char* name, bool def) { return { id, name, Kind::toggle, 0, 1, 1, 1, def ? 1.0f : 0.0f, "", {} }; }
+Expected sw (const char* id, const char* name, bool def)
+{
+    return { id, name, Kind::toggle, 0, 1, 1, 1, def ? 1.0f : 0.0f, "", {} };
+}
 Expected chc (const char* id, const char* name, std::vector<const char*> items)
 {
     return { id, name, Kind::choice, 0, static_cast<float> (items.size() - 1), 1, 1, 0, "", items };
@@ -149,9 +152,9 @@ TEST (Parameters, MatchTheTableInOrderWithDefaultsRangesAndLabels)
 TEST (Parameters, SkewedControlsSitAtTheirCentreHalfWay)
 {
     TolvanGrishProcessor processor;
-    const std::pair<const char*, float> centres[] = { { "eqLow", 150 },     { "eqHigh", 6000 },  { "wowRate", 0.6f },
-                                                      { "flutRate", 9 },    { "disFocus", 400 }, { "digFocus", 400 },
-                                                      { "spacePre", 40 },   { "magRate", 6 } };
+    const std::pair<const char*, float> centres[] = { { "eqLow", 150 },   { "eqHigh", 6000 },  { "wowRate", 0.6f },
+                                                      { "flutRate", 9 },  { "disFocus", 400 }, { "digFocus", 400 },
+                                                      { "spacePre", 40 }, { "magRate", 6 } };
     for (const auto& [id, centre] : centres)
     {
         auto* param = processor.apvts.getParameter (id);
@@ -191,5 +194,5 @@ TEST (Parameters, SnapshotCarriesEveryParameterInPlainUnits)
     EXPECT_FLOAT_EQ (snapshot.magFlux, plain (ParamIDs::magFlux));
     EXPECT_TRUE (snapshot.noisePost);
     EXPECT_EQ (snapshot.noiseType, static_cast<int> (plain (ParamIDs::noiseType)));
-    EXPECT_NE (snapshot.wowRate, ParamSnapshot {}.wowRate);
+    EXPECT_NE (snapshot.wowRate, ParamSnapshot{}.wowRate);
 }

@@ -49,13 +49,15 @@ struct ProcessorFixture
         return buffer;
     }
 
-    static juce::AudioBuffer<float> sineBuffer (int channels, int samples, double cyclesPerSample, float amplitude = 0.5f)
+    static juce::AudioBuffer<float> sineBuffer (int channels, int samples, double cyclesPerSample,
+                                                float amplitude = 0.5f)
     {
         juce::AudioBuffer<float> buffer (channels, samples);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < samples; ++i)
-                buffer.setSample (ch, i,
-                                  amplitude * static_cast<float> (std::sin (6.283185307179586 * cyclesPerSample * (i + 17 * ch))));
+                buffer.setSample (
+                    ch, i,
+                    amplitude * static_cast<float> (std::sin (6.283185307179586 * cyclesPerSample * (i + 17 * ch))));
         return buffer;
     }
 

@@ -32,9 +32,9 @@ TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
         bool accepted;
     };
     TolvanGrishProcessor processor;
-    for (const auto& c : { Case { Set::mono(), Set::mono(), true }, Case { Set::stereo(), Set::stereo(), true },
-                           Case { Set::mono(), Set::stereo(), false }, Case { Set::stereo(), Set::mono(), false },
-                           Case { Set::create5point1(), Set::create5point1(), false } })
+    for (const auto& c : { Case{ Set::mono(), Set::mono(), true }, Case{ Set::stereo(), Set::stereo(), true },
+                           Case{ Set::mono(), Set::stereo(), false }, Case{ Set::stereo(), Set::mono(), false },
+                           Case{ Set::create5point1(), Set::create5point1(), false } })
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
@@ -96,7 +96,8 @@ TEST (Processor, MonoRunsAsAnIdenticalPairAndAverages)
     for (int start = 0; start < 1000; start += 64)
         reference.process (refL.data() + start, refR.data() + start, std::min (64, 1000 - start));
     for (int i = 0; i < 1000; ++i)
-        ASSERT_FLOAT_EQ (block.getSample (0, i), 0.5f * (refL[static_cast<size_t> (i)] + refR[static_cast<size_t> (i)])) << i;
+        ASSERT_FLOAT_EQ (block.getSample (0, i), 0.5f * (refL[static_cast<size_t> (i)] + refR[static_cast<size_t> (i)]))
+            << i;
 }
 
 TEST (Processor, BypassCrossfadesLinearlyOverTwentyMilliseconds)
@@ -198,7 +199,8 @@ TEST (Processor, StateRoundTripRestoresEveryParameter)
     // followed by the text and one zero byte.
     const auto count = juce::ByteOrder::littleEndianInt (static_cast<const char*> (state.getData()) + 4);
     EXPECT_EQ (state.getSize(), 8u + count + 1u);
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) count));
+    const auto xml =
+        juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int)count));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
     EXPECT_EQ (xml->getNumChildElements(), 53);
@@ -208,7 +210,8 @@ TEST (Processor, StateRoundTripRestoresEveryParameter)
     for (auto* param : source.getParameters())
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID();
-        EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue (id)->load(), source.apvts.getRawParameterValue (id)->load())
+        EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue (id)->load(),
+                         source.apvts.getRawParameterValue (id)->load())
             << id;
     }
 }
@@ -235,7 +238,7 @@ TEST (Processor, UnreadableStatesAreIgnored)
         badMagic,
         withCount (0),
         juce::MemoryBlock (notXml.toRawUTF8(), 13),
-        juce::MemoryBlock (),
+        juce::MemoryBlock(),
     };
     for (const auto& block : garbage)
     {
