@@ -55,8 +55,39 @@ void BM_FrameWithEqOff (benchmark::State& state)
     runEngine (state, p);
 }
 void BM_FullChainDefaults (benchmark::State& state) { runEngine (state, ParamSnapshot {}); }
+
+// One module at a time, at its default settings, on top of the frame.
+void BM_WobbleOnly (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.wobOn = true;
+    runEngine (state, p);
+}
+void BM_MagneticOnly (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.magOn = true;
+    runEngine (state, p);
+}
+void BM_SpaceOnly (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.spaceOn = true;
+    runEngine (state, p);
+}
+void BM_SpaceOnlyLongestDecay (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.spaceOn = true;
+    p.spaceDecay = 100.0f;
+    runEngine (state, p);
+}
 } // namespace
 
 BENCHMARK (BM_FrameOnly)->Arg (64)->Arg (512);
 BENCHMARK (BM_FrameWithEqOff)->Arg (64)->Arg (512);
 BENCHMARK (BM_FullChainDefaults)->Arg (64)->Arg (512);
+BENCHMARK (BM_WobbleOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_MagneticOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_SpaceOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_SpaceOnlyLongestDecay)->Arg (64)->Arg (512);
