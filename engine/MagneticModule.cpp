@@ -15,7 +15,7 @@ constexpr std::uint32_t leftSeed = 0xC0FFEEu;
 constexpr std::uint32_t rightSeedOffset = 977u;
 constexpr float rightPhaseStart = 0.25f; // the right shaking starts a quarter cycle on
 
-// The wander and shake speeds are specified at 6 Hz and scale with the rate.
+// The wander timings below hold at a rate of 6 Hz and scale with the rate.
 constexpr float referenceRateHz = 6.0f;
 constexpr double wanderGlideSeconds = 0.6;
 constexpr float minWanderHoldSeconds = 0.3f;
