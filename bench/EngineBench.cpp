@@ -83,6 +83,31 @@ void BM_DigitalOnly (benchmark::State& state)
 {
     runEngine (state, onlyModule (&ParamSnapshot::digOn));
 }
+void BM_WobbleOnly (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.wobOn = true;
+    runEngine (state, p);
+}
+void BM_MagneticOnly (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.magOn = true;
+    runEngine (state, p);
+}
+void BM_SpaceOnly (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.spaceOn = true;
+    runEngine (state, p);
+}
+void BM_SpaceOnlyLongestDecay (benchmark::State& state)
+{
+    auto p = frameOnly();
+    p.spaceOn = true;
+    p.spaceDecay = 100.0f;
+    runEngine (state, p);
+}
 } // namespace
 
 BENCHMARK (BM_FrameOnly)->Arg (64)->Arg (512);
@@ -91,3 +116,7 @@ BENCHMARK (BM_FullChainDefaults)->Arg (64)->Arg (512);
 BENCHMARK (BM_NoiseOnly)->Arg (64)->Arg (512);
 BENCHMARK (BM_DistortOnly)->Arg (64)->Arg (512);
 BENCHMARK (BM_DigitalOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_WobbleOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_MagneticOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_SpaceOnly)->Arg (64)->Arg (512);
+BENCHMARK (BM_SpaceOnlyLongestDecay)->Arg (64)->Arg (512);

@@ -144,9 +144,7 @@ void EffectEngine::controlTick()
     const float decay =
         std::clamp (percent (params.spaceDecay) + spaceFluxDepth * driftValue[spaceModule] * percent (params.spaceFlux),
                     0.0f, 1.0f);
-    space.updateControl (spaceAmount, spaceAmount > activeThreshold, decay, percent (params.spaceStereo),
-                         params.spacePre);
-    space.setFocus (params.spaceFocus * 0.01f);
+    space.updateControl (spaceAmount, decay, percent (params.spaceStereo), params.spacePre, params.spaceFocus * 0.01f);
 
     updateEqTargets();
     firstTick = false;

@@ -1,9 +1,170 @@
 #include "MagneticModule.h"
 
+#include "FilterCorner.h"
+#include "Xorshift.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float activeThreshold = 0.0005f;
+constexpr float twoPi = 6.2831855f;
+
+constexpr std::uint32_t leftSeed = 0xC0FFEEu;
+constexpr std::uint32_t rightSeedOffset = 977u;
+constexpr float rightPhaseStart = 0.25f; // the right shaking starts a quarter cycle on
+
+// The wander timings below hold at a rate of 6 Hz and scale with the rate.
+constexpr float referenceRateHz = 6.0f;
+constexpr double wanderGlideSeconds = 0.6;
+constexpr float minWanderHoldSeconds = 0.3f;
+constexpr float wanderHoldSpreadSeconds = 0.9f;
+constexpr float wanderSpeedNudge = 0.2f; // the wander moves the shake speed by ±20 %
+constexpr float shakeRateRatio = 1.7f;   // shaking runs at 1.7 × the rate
+
+// High loss: 18 kHz at no wear down to 3.2 kHz (18000 × 0.17777778) at full wear.
+constexpr float brightestCutoffHz = 18000.0f;
+constexpr float fullWearCutoffRatio = 0.17777778f;
+constexpr float secondPoleRatio = 1.6f;
+constexpr float cutoffTolerance = 0.004f; // recompute the poles only when the corner moves by 0.4 %
+
+// Level wander: h = 0.2993 gives about ±2.6 dB through 1 + h + h²/2.
+constexpr float wanderDepth = 0.2993f;
+constexpr float shakeDepth = 0.38f;
+
+constexpr double dropFallSeconds = 0.006;
+constexpr double dropRiseSeconds = 0.07;
+constexpr float dropoutsPerSecond = 1.6f; // at dropouts 100 %, per channel
+constexpr float minDropSeconds = 0.03f;
+constexpr float dropSpreadSeconds = 0.14f;
+constexpr float minDropDb = 5.0f;
+constexpr float dropDbPerAmount = 20.0f;
+constexpr float dropDepthFloor = 0.4f; // random share of the amount-dependent depth: 0.4 … 1
+constexpr float dropDepthSpread = 0.6f;
+
+float glideCoefficient (double seconds, double sampleRate)
+{
+    return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+}
+
+} // namespace
+
 void MagneticModule::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    gainTap = 1.0f;
+    const std::uint32_t seeds[2] = { leftSeed, leftSeed + rightSeedOffset };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        rng[ch] = seeds[ch] != 0 ? seeds[ch] : 1u; // xorshift never leaves zero
+        lp1State[ch] = lp2State[ch] = 0.0f;
+        wander[ch] = wanderTarget[ch] = 0.0f;
+        wanderCountdown[ch] = 0;
+        phase[ch] = ch == 0 ? 0.0f : rightPhaseStart;
+        dropGain[ch] = 1.0f;
+        dropTarget[ch] = 0.0f;
+        dropCountdown[ch] = 0;
+    }
+    lastCutoff = 0.0f;
+    wanderCoef = glideCoefficient (wanderGlideSeconds, sampleRate);
+    fallCoef = glideCoefficient (dropFallSeconds, sampleRate);
+    riseCoef = glideCoefficient (dropRiseSeconds, sampleRate);
 }
 
-void MagneticModule::process (float&, float&, float, float, float, float, float) {}
+float MagneticModule::channelGain (int ch, float amount, float wearWeight, float flutterWeight, float rateHz,
+                                   float dropouts)
+{
+    const float sr = static_cast<float> (sampleRate);
+    const float rateScale = rateHz / referenceRateHz;
+
+    wanderCountdown[ch] -= 1;
+    if (wanderCountdown[ch] <= 0)
+    {
+        const std::uint32_t r1 = xorshift32 (rng[ch]);
+        wanderTarget[ch] = whiteFromBits (r1);
+        const std::uint32_t r2 = xorshift32 (r1);
+        rng[ch] = r2;
+        wanderCountdown[ch] =
+            static_cast<int> ((uniformFromBits (r2) * wanderHoldSpreadSeconds + minWanderHoldSeconds) / rateScale * sr);
+    }
+    wander[ch] += (wanderTarget[ch] - wander[ch]) * wanderCoef * rateScale;
+
+    phase[ch] += rateHz * shakeRateRatio / sr * (1.0f + wanderSpeedNudge * wander[ch]);
+    if (phase[ch] >= 1.0f)
+        phase[ch] -= 1.0f;
+    const float lfo = 0.5f + 0.5f * std::sin (twoPi * phase[ch]);
+
+    float dropGoal = 1.0f;
+    if (dropCountdown[ch] > 0)
+    {
+        dropCountdown[ch] -= 1;
+        dropGoal = dropCountdown[ch] > 0 ? dropTarget[ch] : 1.0f;
+    }
+    else
+    {
+        const std::uint32_t r = xorshift32 (rng[ch]);
+        rng[ch] = r;
+        if (dropouts * dropoutsPerSecond / sr > uniformFromBits (r))
+        {
+            const std::uint32_t lengthBits = xorshift32 (r);
+            dropCountdown[ch] =
+                static_cast<int> ((uniformFromBits (lengthBits) * dropSpreadSeconds + minDropSeconds) * sr);
+            const std::uint32_t depthBits = xorshift32 (lengthBits);
+            rng[ch] = depthBits;
+            const float depthDb =
+                minDropDb + dropDbPerAmount * amount * (uniformFromBits (depthBits) * dropDepthSpread + dropDepthFloor);
+            dropTarget[ch] = std::pow (10.0f, -depthDb * 0.05f);
+            dropGoal = dropTarget[ch];
+        }
+    }
+    dropGain[ch] += (dropGoal - dropGain[ch]) * (dropGain[ch] > dropGoal ? fallCoef : riseCoef);
+
+    const float h = wander[ch] * amount * wanderDepth * wearWeight;
+    const float wanderGain = 1.0f + h + 0.5f * h * h; // second-order exponential
+    const float shake = 1.0f - amount * shakeDepth * flutterWeight * lfo;
+    return wanderGain * shake * dropGain[ch];
+}
+
+void MagneticModule::updateLowPass (float cutoffHz)
+{
+    if (std::abs (cutoffHz - lastCutoff) > cutoffTolerance * lastCutoff)
+    {
+        lastCutoff = cutoffHz;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            lp1Coef[ch] = onePoleCornerCoefficient (cutoffHz, sampleRate);
+            lp2Coef[ch] = onePoleCornerCoefficient (secondPoleRatio * cutoffHz, sampleRate);
+        }
+    }
+}
+
+void MagneticModule::process (float& left, float& right, float amount, float balance, float rateHz, float dropouts,
+                              float stereo)
+{
+    if (amount <= activeThreshold)
+    {
+        // The filters follow the signal, so they start from it when the module comes back.
+        lp1State[0] = lp2State[0] = left;
+        lp1State[1] = lp2State[1] = right;
+        gainTap = 1.0f;
+        return;
+    }
+
+    const float wearWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
+    const float flutterWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
+    const float cutoffHz = brightestCutoffHz * std::pow (fullWearCutoffRatio, wearWeight * amount);
+
+    const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight, rateHz, dropouts);
+    const float gainRight = channelGain (1, amount, wearWeight, flutterWeight, rateHz, dropouts);
+    gainTap = gainLeft;
+    const float gains[2] = { gainLeft, gainLeft + (gainRight - gainLeft) * stereo };
+
+    float* samples[2] = { &left, &right };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        updateLowPass (cutoffHz);
+        lp1State[ch] += (*samples[ch] - lp1State[ch]) * lp1Coef[ch];
+        lp2State[ch] += (lp1State[ch] - lp2State[ch]) * lp2Coef[ch];
+        *samples[ch] = lp2State[ch] * gains[ch];
+    }
+}

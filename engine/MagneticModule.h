@@ -1,11 +1,39 @@
 #pragma once
 
-// Worn-tape level loss, wander, flutter and dropouts. Not built yet: leaves the signal untouched.
+#include <cstdint>
+
+// Worn tape: two one-pole low-passes dull the highs, a slow random wander
+// moves the level, a sine shakes it quickly, and random dropouts dip it for
+// 30 to 170 ms. The balance moves between wear (high loss and wander) and
+// flutter (shaking). Each channel has its own random state; the stereo
+// control blends the right gain between the left's and its own.
 struct MagneticModule
 {
     double sampleRate = 48000.0;
-    float gainTap = 1.0f; // left-channel gain factor of the last sample
+    std::uint32_t rng[2] = {};
+    float lp1Coef[2] = {}, lp1State[2] = {};
+    float lp2Coef[2] = {}, lp2State[2] = {};
+    float wander[2] = {}, wanderTarget[2] = {};
+    int wanderCountdown[2] = {};
+    float phase[2] = {};    // shaking oscillator, cycles
+    float dropGain[2] = {}; // smoothed dropout gain, 1 when no dropout
+    float dropTarget[2] = {};
+    int dropCountdown[2] = {}; // samples left in the current dropout, 0 when none
+    float wanderCoef = 0.0f;
+    float fallCoef = 0.0f;
+    float riseCoef = 0.0f;
+    float lastCutoff = 0.0f; // high-loss corner the low-pass coefficients were computed for
+    float gainTap = 1.0f;    // left-channel gain of the last sample
+
+    MagneticModule() { prepare (sampleRate); }
 
     void prepare (double newSampleRate);
+
+    // One stereo sample in place. amount is the effective amount (0 … 1);
+    // balance 0 is wear only, 1 flutter only; dropouts and stereo are 0 … 1.
     void process (float& left, float& right, float amount, float balance, float rateHz, float dropouts, float stereo);
+
+private:
+    float channelGain (int channel, float amount, float wearWeight, float flutterWeight, float rateHz, float dropouts);
+    void updateLowPass (float cutoffHz);
 };

@@ -1,12 +1,122 @@
 #include "SpaceReverb.h"
 
+#include "FilterCorner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float activeThreshold = 0.0005f;
+
+constexpr double longestPredelaySeconds = 0.25; // the knob stops at 200 ms
+constexpr int predelayHeadroomSamples = 8;
+constexpr float shortestPredelaySamples = 2.0f; // the interpolated read needs two samples
+
+// Decay knob 0 … 1: T60 from 0.3 s to 6 s (0.3 × 20^decay) and a room size from 0.5 to 1.5.
+constexpr float shortestDecaySeconds = 0.3f;
+constexpr float decayRange = 20.0f;
+constexpr float smallestSize = 0.5f;
+constexpr float dampingRatio = 0.45f;
+constexpr float earlyLevel = 0.4f;
+constexpr float modulationDepth = 0.3f;
+constexpr float preparedSize = 0.9f;
+constexpr float preparedDecaySeconds = 1.5f;
+constexpr float preparedWidth = 0.7f;
+
+constexpr float focusTolerance = 0.002f;
+constexpr float openLowPassHz = 20000.0f;
+constexpr float darkestLowPassHz = 400.0f;
+constexpr float openHighPassHz = 20.0f;
+constexpr float thinnestHighPassExtraHz = 1800.0f; // 20 + 1800 = 1820 Hz at full focus
+} // namespace
+
 void SpaceReverb::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    tank.prepare (sampleRate);
+    tank.setParameters (preparedSize, preparedDecaySeconds, dampingRatio, earlyLevel, modulationDepth, preparedWidth,
+                        true);
+    // Inactive until the first control tick says otherwise.
+    tank.setActive (false, 0.0f);
+
+    for (auto& channelLine : preLine)
+        channelLine.resize (predelayHeadroomSamples + static_cast<int> (longestPredelaySeconds * sampleRate));
+    for (int ch = 0; ch < 2; ++ch)
+        focusLpState[ch] = focusHpState[ch] = 0.0f;
+    setFocus (0.0f);
+    predelaySamples = shortestPredelaySamples;
 }
 
-void SpaceReverb::updateControl (float, bool, float, float, float) {}
+void SpaceReverb::updateControl (float amount, float decayNorm, float stereo, float predelayMs, float focusValue)
+{
+    tank.setParameters (smallestSize + decayNorm, shortestDecaySeconds * std::pow (decayRange, decayNorm), dampingRatio,
+                        earlyLevel, modulationDepth, stereo, false);
+    active = amount > activeThreshold;
+    tank.setActive (active, amount);
+    predelaySamples = std::max (shortestPredelaySamples, predelayMs * 0.001f * static_cast<float> (sampleRate));
+    if (std::abs (focusValue - focus) > focusTolerance)
+        setFocus (focusValue);
+}
 
-void SpaceReverb::setFocus (float) {}
+void SpaceReverb::setFocus (float focusValue)
+{
+    focus = focusValue;
+    const float darkness = (focusValue + 1.0f) * (focusValue + 1.0f);
+    const float lowPassHz =
+        focusValue >= 0.0f ? openLowPassHz : darkestLowPassHz + (openLowPassHz - darkestLowPassHz) * darkness;
+    const float thinness = focusValue * focusValue;
+    const float highPassHz = focusValue <= 0.0f ? openHighPassHz : openHighPassHz + thinnestHighPassExtraHz * thinness;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        focusLpCoef[ch] = onePoleCornerCoefficient (lowPassHz, sampleRate);
+        focusHpCoef[ch] = onePoleCornerCoefficient (highPassHz, sampleRate);
+    }
+}
 
-void SpaceReverb::process (float*, float*, int) {}
+void SpaceReverb::process (float* left, float* right, int n)
+{
+    if (active)
+        idleCount = 0;
+    else
+        idleCount = idleCount > INT_MAX - n ? INT_MAX : idleCount + n;
+
+    if (idleCount > static_cast<int> (sampleRate))
+    {
+        // Long idle: keep the predelay current and nothing else.
+        for (int i = 0; i < n; ++i)
+        {
+            preLine[0].push (left[i]);
+            preLine[1].push (right[i]);
+        }
+        return;
+    }
+
+    for (int start = 0; start < n; start += scratchSize)
+        processChunk (left + start, right + start, std::min (scratchSize, n - start));
+}
+
+void SpaceReverb::processChunk (float* left, float* right, int n)
+{
+    float* channels[2] = { left, right };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* samples = channels[ch];
+        for (int i = 0; i < n; ++i)
+        {
+            const float delayed = preLine[ch].read (predelaySamples);
+            preLine[ch].push (samples[i]);
+            focusLpState[ch] += (delayed - focusLpState[ch]) * focusLpCoef[ch];
+            focusHpState[ch] += (focusLpState[ch] - focusHpState[ch]) * focusHpCoef[ch];
+            scratchIn[ch][i] = focusLpState[ch] - focusHpState[ch];
+        }
+    }
+
+    tank.process (scratchIn[0], scratchIn[1], scratchWet[0], scratchWet[1], n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] += scratchWet[0][i];
+        right[i] += scratchWet[1][i];
+    }
+}

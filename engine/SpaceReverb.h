@@ -1,13 +1,45 @@
 #pragma once
 
-// Small modulated reverb. Not built yet: leaves the signal untouched.
+#include "FractionalDelay.h"
+#include "ReverbTank.h"
+
+#include <climits>
+
+// Small modulated reverb added to the dry signal: predelay, a focus filter
+// (darker to the left, thinner to the right) and the reverb tank. Runs once
+// per sub-block. After a second of inactivity only the predelay lines keep
+// recording, so the module then costs next to nothing.
 struct SpaceReverb
 {
-    double sampleRate = 48000.0;
+    static constexpr int scratchSize = 128;
 
+    double sampleRate = 48000.0;
+    ReverbTank tank;
+    DelayRing preLine[2];
+    float focusLpCoef[2] = {}, focusLpState[2] = {};
+    float focusHpCoef[2] = {}, focusHpState[2] = {}; // low-pass whose output is subtracted
+    float scratchIn[2][scratchSize] = {};
+    float scratchWet[2][scratchSize] = {};
+    float predelaySamples = 2.0f;
+    float focus = 99.0f; // last focus applied; out of range until the first one
+    bool active = false;
+    int idleCount = INT_MAX; // samples since the module became inactive, saturating
+
+    SpaceReverb() { prepare (sampleRate); }
+
+    // Sizes the lines, resets the tank and filters. Leaves idleCount alone. May allocate.
     void prepare (double newSampleRate);
-    // decay is 0 … 1 with the flux drift already applied; stereo 0 … 1; focus -1 … 1.
-    void updateControl (float effectiveAmount, bool active, float decay, float stereo, float predelayMs);
-    void setFocus (float focus);
+
+    // Once per control tick. amount is the effective amount (the wet level),
+    // decayNorm 0 … 1 with the flux drift applied, stereo 0 … 1, focusValue -1 … 1.
+    void updateControl (float amount, float decayNorm, float stereo, float predelayMs, float focusValue);
+
+    // Sets the focus filter corners for a focus of -1 (400 Hz low-pass) … +1 (1820 Hz high-pass).
+    void setFocus (float focusValue);
+
+    // Adds the reverb to n samples of both channels in place.
     void process (float* left, float* right, int n);
+
+private:
+    void processChunk (float* left, float* right, int n);
 };

@@ -1,9 +1,134 @@
 #include "WobbleModule.h"
 
+#include "Xorshift.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float activeThreshold = 0.0005f;
+constexpr float twoPi = 6.2831855f;
+
+// The longest wow at the defaults needs about 80 ms of history.
+constexpr double lineSeconds = 0.08;
+constexpr int lineHeadroomSamples = 8;
+
+constexpr std::uint32_t wanderSeed = 0xBEEF01u;
+constexpr double wanderGlideSeconds = 0.35;
+constexpr float minWanderHoldSeconds = 0.25f;
+constexpr float wanderHoldSpreadSeconds = 0.8f;
+
+// One cent as a fraction of frequency: 2^(1/1200) - 1.
+constexpr float centFraction = 0.000578f;
+constexpr float wowCents = 45.0f;
+constexpr float flutterCents = 14.0f;
+// Below these speeds the depth stops growing, so slow rates cannot ask for
+// ever longer delays.
+constexpr float slowestWowForDepth = 0.1f;
+constexpr float slowestFlutterForDepth = 1.0f;
+
+// The wander nudges the oscillator speeds by up to ±25 % (wow) and ±15 % (flutter).
+constexpr float wowSpeedWander = 0.25f;
+constexpr float flutterSpeedWander = 0.15f;
+
+// A fixed offset keeps the read clear of the write position; the base delay
+// (a fraction of the swing) is also what the wander moves.
+constexpr float fixedDelaySamples = 3.0f;
+constexpr float baseDelayShare = 0.12f;
+
+// Right-channel phase offsets at full stereo: half a wow cycle, a third of a flutter cycle.
+constexpr float wowStereoOffset = 0.5f;
+constexpr float flutterStereoOffset = 0.33f;
+
+float wrapCycle (float phase)
+{
+    return phase - std::floor (phase);
+}
+} // namespace
+
 void WobbleModule::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    const int minLength = lineHeadroomSamples + static_cast<int> (lineSeconds * sampleRate);
+    for (auto& channelLine : line)
+        channelLine.resize (minLength);
+
+    wowPhase = 0.0f;
+    flutPhase = 0.0f;
+    rng = wanderSeed;
+    wander = 0.0f;
+    wanderTarget = 0.0f;
+    wanderCountdown = 0;
+    wanderCoef = static_cast<float> (1.0 - std::exp (-1.0 / (wanderGlideSeconds * sampleRate)));
     delayMs = 0.0f;
 }
 
-void WobbleModule::process (float&, float&, float, float, float, float, float, float) {}
+void WobbleModule::stepWander()
+{
+    wanderCountdown -= 1;
+    if (wanderCountdown <= 0)
+    {
+        const std::uint32_t r1 = xorshift32 (rng);
+        wanderTarget = whiteFromBits (r1);
+        const std::uint32_t r2 = xorshift32 (r1);
+        rng = r2;
+        const float holdSeconds = uniformFromBits (r2) * wanderHoldSpreadSeconds + minWanderHoldSeconds;
+        wanderCountdown = static_cast<int> (holdSeconds * static_cast<float> (sampleRate));
+    }
+    wander += (wanderTarget - wander) * wanderCoef;
+}
+
+void WobbleModule::process (float& left, float& right, float amount, float balance, float wowHz, float flutHz,
+                            float stereo, float mix)
+{
+    if (amount <= activeThreshold || mix <= 0.0f)
+    {
+        // Bypassed: keep recording, leave the signal and the modulation where they are.
+        line[0].push (left);
+        line[1].push (right);
+        delayMs = 0.0f;
+        return;
+    }
+
+    stepWander();
+
+    const float sr = static_cast<float> (sampleRate);
+    const float wowWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
+    const float flutWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
+
+    // A sinusoidal delay of peak depth D samples at f Hz shifts the pitch by at
+    // most 2π·f·D / sampleRate, so these depths give the wanted cents.
+    const float wowDepth =
+        amount * wowCents * wowWeight * centFraction * sr / (std::max (slowestWowForDepth, wowHz) * twoPi);
+    const float flutDepth =
+        amount * flutterCents * flutWeight * centFraction * sr / (std::max (slowestFlutterForDepth, flutHz) * twoPi);
+
+    flutPhase += (1.0f + flutterSpeedWander * wander) * flutHz / sr;
+    if (flutPhase >= 1.0f)
+        flutPhase -= 1.0f;
+    wowPhase += (1.0f + wowSpeedWander * wander) * wowHz / sr;
+    if (wowPhase >= 1.0f)
+        wowPhase -= 1.0f;
+
+    const float base = baseDelayShare * (wowDepth + flutDepth);
+    auto delayFor = [&] (float wowCycle, float flutCycle)
+    {
+        return fixedDelaySamples + base + wowDepth * (1.0f + std::sin (twoPi * wowCycle)) +
+               flutDepth * (1.0f + std::sin (twoPi * flutCycle)) + base * wander;
+    };
+    const float delayLeft = delayFor (wowPhase, flutPhase);
+    const float delayRight = delayFor (wrapCycle (wowPhase + wowStereoOffset * stereo),
+                                       wrapCycle (flutPhase + flutterStereoOffset * stereo));
+
+    // The editor shows the delay the modulation asks for, even where the line holds it short.
+    delayMs = delayLeft * 1000.0f / sr;
+
+    const float wetLeft = line[0].read (delayLeft);
+    const float wetRight = line[1].read (delayRight);
+    line[0].push (left);
+    line[1].push (right);
+
+    left += mix * (wetLeft - left);
+    right += mix * (wetRight - right);
+}

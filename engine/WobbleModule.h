@@ -1,12 +1,37 @@
 #pragma once
 
-// Wow and flutter pitch modulation. Not built yet: leaves the signal untouched.
+#include "FractionalDelay.h"
+
+#include <cstdint>
+
+// Wow and flutter: two sine oscillators and a slow random wander move the read
+// position of a short delay line per channel. Depths are scaled so that at
+// full amount the wow bends the pitch by about 45 cents and the flutter by
+// about 14 cents, whatever their speeds. While inactive the lines keep
+// recording, so switching on reads recent audio rather than silence.
 struct WobbleModule
 {
     double sampleRate = 48000.0;
-    float delayMs = 0.0f; // left-channel modulated delay of the last sample
+    DelayRing line[2];
+    float wowPhase = 0.0f;  // cycles, 0 … 1
+    float flutPhase = 0.0f; // cycles, 0 … 1
+    std::uint32_t rng = 0;
+    float wander = 0.0f; // about -1 … 1, shared by both channels
+    float wanderTarget = 0.0f;
+    float wanderCoef = 0.0f;
+    int wanderCountdown = 0; // samples until the next wander target
+    float delayMs = 0.0f;    // left-channel modulated delay of the last sample, before clamping
 
+    WobbleModule() { prepare (sampleRate); }
+
+    // Sizes the lines for the rate and restarts oscillators and wander. May allocate.
     void prepare (double newSampleRate);
+
+    // One stereo sample in place. amount is the effective amount (0 … 1);
+    // balance 0 is wow only, 1 flutter only; stereo and mix are 0 … 1.
     void process (float& left, float& right, float amount, float balance, float wowHz, float flutHz, float stereo,
                   float mix);
+
+private:
+    void stepWander();
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Shortest ring every delay line starts from, so that the read window of the
+// interpolator (two samples either side) always fits.
+constexpr int minimumDelayLineLength = 16;
+
+// Smallest power of two that is at least minimumDelayLineLength and at least
+// minLength: the line length behind every masked index.
+inline int powerOfTwoLineLength (int minLength)
+{
+    int length = minimumDelayLineLength;
+    while (length < minLength)
+        length <<= 1;
+    return length;
+}
+
+// Four-point, third-order Lagrange read from a power-of-two ring.
+//
+// `write` is where the next input sample will go, so line[write - i] is the
+// input of i samples ago. The delay is held within [2, mask - 4]: the newest
+// point used (one sample newer than the integer delay) is then at least one
+// sample old, and the oldest stays inside the ring. Call it before storing the
+// current sample.
+inline float readLagrange (const float* line, int mask, int write, float delaySamples)
+{
+    constexpr float shortestDelay = 2.0f;
+    constexpr int ringMargin = 4; // the oldest point, two samples behind, plus slack
+    const float delay = std::clamp (delaySamples, shortestDelay, static_cast<float> (mask - ringMargin));
+
+    const int whole = static_cast<int> (delay);
+    const float fraction = delay - static_cast<float> (whole);
+    const int k = write - whole;
+    const float newer = line[(k + 1) & mask];
+    const float at = line[k & mask];
+    const float older = line[(k - 1) & mask];
+    const float oldest = line[(k - 2) & mask];
+
+    const float c1 = older - newer / 3.0f - at / 2.0f - oldest / 6.0f;
+    const float c2 = (newer + older) / 2.0f - at;
+    const float c3 = (at - older) / 2.0f + (oldest - newer) / 6.0f;
+    return at + fraction * (c1 + fraction * (c2 + fraction * c3));
+}
+
+// A mono delay line of power-of-two length with its write index. Sized by
+// resize (which allocates); push and read never allocate.
+struct DelayRing
+{
+    std::vector<float> samples;
+    int mask = 0;
+    int write = 0;
+
+    void resize (int minLength)
+    {
+        samples.assign (static_cast<size_t> (powerOfTwoLineLength (minLength)), 0.0f);
+        mask = static_cast<int> (samples.size()) - 1;
+        write = 0;
+    }
+
+    void clear() { std::fill (samples.begin(), samples.end(), 0.0f); }
+
+    // Interpolated value delaySamples ago; read before pushing this sample.
+    float read (float delaySamples) const { return readLagrange (samples.data(), mask, write, delaySamples); }
+
+    void push (float x)
+    {
+        samples[static_cast<size_t> (write)] = x;
+        write = (write + 1) & mask;
+    }
+};
