@@ -1,21 +1,144 @@
 #pragma once
 
+#include "GrishScope.h"
+#include "ModuleViz.h"
+#include "TipTexts.h"
+#include "TolvaLedButton.h"
+#include "TolvaLedStackSelector.h"
+#include "TolvaLookAndFeel.h"
+#include "TolvaMeters.h"
+#include "TolvaTooltips.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 class TolvanGrishProcessor;
 
-// The plug-in window. For now it shows every parameter with the framework's
-// generic controls.
-class TolvanGrishEditor : public juce::AudioProcessorEditor
+// The plug-in window: six module panels between the input and master
+// columns, a header with the scope, MAGNITUDE, the VU arc and bypass, an EQ
+// strip and a footer. Everything runs on the message thread; a 33 ms timer
+// brings the live data in.
+class TolvanGrishEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     explicit TolvanGrishEditor (TolvanGrishProcessor& owner);
     ~TolvanGrishEditor() override;
 
+    void paint (juce::Graphics&) override;
     void resized() override;
 
+    static constexpr int defaultWidth = 1260, defaultHeight = 750;
+    static constexpr int minWidth = 1100, minHeight = 690;
+    static constexpr int maxWidth = 1800, maxHeight = 1050;
+    static constexpr int refreshIntervalMs = 33;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    struct KnobSpec
+    {
+        const juce::String& paramId;
+        const char* label;
+        const char* suffix;
+        TipText tip;
+    };
+
+    struct KnobUi
+    {
+        juce::Slider slider;
+        juce::Label label;
+        std::unique_ptr<SliderAttachment> attachment;
+    };
+
+    struct ModuleUi
+    {
+        TolvaLedButton onButton;
+        std::unique_ptr<ButtonAttachment> onAttachment;
+        juce::Label title;
+        std::unique_ptr<ModuleViz> viz;
+        TolvaLedStackSelector typeSelector;
+        bool hasTypeSelector = false;
+        int typeCount = 0;
+        std::vector<std::unique_ptr<KnobUi>> knobs;
+        KnobUi mainKnob;
+        TolvaPillButton routeButton;
+        std::unique_ptr<ButtonAttachment> routeAttachment;
+        bool hasRoute = false;
+        juce::Rectangle<int> bounds;
+    };
+
+    // Read access for tests and screenshots.
+    const ModuleUi& getModule (int index) const { return modules[static_cast<size_t> (index)]; }
+    ModuleUi& getModule (int index) { return modules[static_cast<size_t> (index)]; }
+    GrishScope& getScope() { return scope; }
+    TolvaTooltips& getTooltips() { return tooltips; }
+    const KnobUi& getMagnitudeKnob() const { return magnitudeKnob; }
+    const KnobUi& getWidthKnob() const { return widthKnob; }
+    const KnobUi& getMixKnob() const { return mixKnob; }
+    const KnobUi& getLowCutKnob() const { return lowCutKnob; }
+    const KnobUi& getHighCutKnob() const { return highCutKnob; }
+    const KnobUi& getToneKnob() const { return toneKnob; }
+    juce::Rectangle<int> getHeaderArea() const { return headerArea; }
+    juce::Rectangle<int> getInputArea() const { return inputArea; }
+    juce::Rectangle<int> getMasterArea() const { return masterArea; }
+    juce::Rectangle<int> getEqArea() const { return eqArea; }
+    juce::Rectangle<int> getTitleArea() const { return titleArea; }
+    juce::Rectangle<int> getFooterArea() const;
+    const juce::Component& getBypassButton() const { return bypassButton; }
+    const juce::Component& getVuArc() const { return vuArc; }
+    const juce::Component& getEqOnButton() const { return eqOnButton; }
+    const juce::Component& getEqLabel() const { return eqLabel; }
+    const juce::Component& getInputSlider() const { return inputSlider; }
+    const juce::Component& getOutputSlider() const { return outputSlider; }
+    const juce::Component& getInputLabel() const { return inputLabel; }
+    const juce::Component& getOutputLabel() const { return outputLabel; }
+    const TolvaLadderMeter& getInputMeter() const { return inputMeter; }
+    const TolvaLadderMeter& getOutputMeter() const { return outputMeter; }
+    const TolvaVuArc& getVu() const { return vuArc; }
+
+    // One refresh: drains the feed and updates the live widgets.
+    void refresh() { timerCallback(); }
+
 private:
-    juce::GenericAudioProcessorEditor generic;
+    void timerCallback() override;
+
+    void buildModule (ModuleUi& module, const juce::String& title, const juce::String& onParamId,
+                      const KnobSpec& mainKnob, const juce::String& typeParamId, const juce::StringArray& typeNames,
+                      TipText typeTip, const std::vector<KnobSpec>& knobs, TipText onTip);
+    void buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, const juce::String& suffix,
+                    bool large, TipText tip);
+    void buildGainSlider (juce::Slider& slider, juce::Label& label, const juce::String& name);
+    void layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize, bool large);
+    void layoutModule (ModuleUi& module);
+
+    template <typename ComponentType>
+    void addTip (ComponentType& component, TipText tip)
+    {
+        tooltips.add (component, juce::String::fromUTF8 (tip.en), juce::String::fromUTF8 (tip.es));
+    }
+
+    TolvanGrishProcessor& proc;
+    TolvaLookAndFeel lookAndFeel;
+    juce::Image wordmarkImage;
+    juce::Image logoImage;
+    juce::Rectangle<int> headerArea, inputArea, masterArea, eqArea, titleArea;
+    GrishScope scope;
+    std::array<ModuleUi, 6> modules;
+    KnobUi magnitudeKnob, widthKnob, mixKnob, lowCutKnob, highCutKnob, toneKnob;
+    TolvaLedButton eqOnButton;
+    std::unique_ptr<ButtonAttachment> eqOnAttachment;
+    juce::Label eqLabel;
+    juce::Slider inputSlider, outputSlider;
+    juce::Label inputLabel, outputLabel;
+    juce::ToggleButton bypassButton;
+    TolvaLadderMeter inputMeter, outputMeter;
+    TolvaVuArc vuArc;
+    std::unique_ptr<SliderAttachment> inputAttachment, outputAttachment;
+    std::unique_ptr<ButtonAttachment> bypassAttachment;
+    TolvaTooltips tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvanGrishEditor)
 };

@@ -1,0 +1,101 @@
+#include "TolvaTooltips.h"
+
+#include "TipTexts.h"
+#include "TolvaLookAndFeel.h"
+
+namespace
+{
+constexpr int tooltipDelayMs = 450;
+const char* const spanishSetting = "tooltips=es";
+const char* const englishSetting = "tooltips=en";
+} // namespace
+
+TolvaLangSwitch::TolvaLangSwitch() : juce::Button ("language")
+{
+    setClickingTogglesState (false);
+}
+
+TolvaLangSwitch::~TolvaLangSwitch() = default;
+
+void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const float w = std::max (static_cast<float> (getWidth()) - 2.0f, 0.0f);
+    const float h = std::max (static_cast<float> (getHeight()) - 2.0f, 0.0f);
+
+    g.setColour (highlighted ? juce::Colour (Palette::panel).brighter (0.15f) : juce::Colour (Palette::panel));
+    g.fillRoundedRectangle (1.0f, 1.0f, w, h, 4.0f);
+
+    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
+        g.setFont (tolva->monoFont (13.0f));
+    else
+        g.setFont (12.0f);
+
+    const float a = w / 2.0f;
+    const float b = w - a;
+    auto drawHalf = [&] (const char* text, bool active, float left, float width)
+    {
+        if (active)
+        {
+            g.setColour (TolvaLookAndFeel::accent.withAlpha (static_cast<juce::uint8> (56)));
+            g.fillRoundedRectangle (left + 1.5f, 2.5f, std::max (width - 3.0f, 0.0f), std::max (h - 3.0f, 0.0f), 3.0f);
+        }
+        g.setColour (active ? TolvaLookAndFeel::accent : juce::Colour (Palette::textDim));
+        g.drawText (text, juce::Rectangle<float> (left, 1.0f, width, h), juce::Justification::centred, true);
+    };
+    drawHalf ("EN", language == TipLanguage::english, 1.0f, a);
+    drawHalf ("ES", language == TipLanguage::spanish, a + 1.0f, b);
+
+    g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (140)));
+    g.drawRoundedRectangle (1.0f, 1.0f, w, h, 4.0f, 1.0f);
+}
+
+juce::File TolvaTooltips::settingsFile()
+{
+    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    if (appData.getFullPathName().isEmpty())
+        return {};
+    return appData.getChildFile ("tolvane").getChildFile ("suite-settings.txt");
+}
+
+TipLanguage TolvaTooltips::loadLanguage()
+{
+    const auto file = settingsFile();
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return TipLanguage::english;
+    return file.loadFileAsString().contains (spanishSetting) ? TipLanguage::spanish : TipLanguage::english;
+}
+
+void TolvaTooltips::saveLanguage (TipLanguage newLanguage)
+{
+    // Failures are silent: the language then holds for this window only.
+    // A folder standing where the file belongs is left alone.
+    const auto file = settingsFile();
+    if (file.getFullPathName().isEmpty() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return;
+    file.replaceWithText (juce::String (newLanguage == TipLanguage::spanish ? spanishSetting : englishSetting) + "\n");
+}
+
+TolvaTooltips::TolvaTooltips (juce::Component& parent) : window (&parent, tooltipDelayMs), language (loadLanguage())
+{
+    if (langSwitch.language != language)
+    {
+        langSwitch.language = language;
+        langSwitch.repaint();
+    }
+    langSwitch.onClick = [this] { toggle(); };
+    add (langSwitch, juce::String::fromUTF8 (Tips::Language::languageSwitch.en),
+         juce::String::fromUTF8 (Tips::Language::languageSwitch.es));
+}
+
+void TolvaTooltips::toggle()
+{
+    language = language == TipLanguage::english ? TipLanguage::spanish : TipLanguage::english;
+    saveLanguage (language);
+    if (langSwitch.language != language)
+    {
+        langSwitch.language = language;
+        langSwitch.repaint();
+    }
+    for (const auto& entry : entries)
+        entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
+}

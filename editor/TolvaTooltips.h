@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+enum class TipLanguage : juce::int32
+{
+    english = 0,
+    spanish = 1
+};
+
+// The small EN/ES switch at the bottom of the window.
+class TolvaLangSwitch : public juce::Button
+{
+public:
+    TolvaLangSwitch();
+    ~TolvaLangSwitch() override;
+
+    TipLanguage language = TipLanguage::english;
+
+protected:
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+struct TipEntry
+{
+    std::function<void (const juce::String&)> apply;
+    juce::String en;
+    juce::String es;
+};
+
+// Holds the English and Spanish hover tip of every registered component,
+// shows them through a tooltip window and remembers the chosen language in
+// a small settings file shared by every instance.
+class TolvaTooltips
+{
+public:
+    explicit TolvaTooltips (juce::Component& parent);
+
+    template <typename ComponentType>
+    void add (ComponentType& component, const juce::String& english, const juce::String& spanish)
+    {
+        TipEntry entry{ [&component] (const juce::String& text) { component.setTooltip (text); }, english,
+                        spanish.isEmpty() ? english : spanish };
+        entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
+        entries.push_back (std::move (entry));
+    }
+
+    // "<application data>/tolvane/suite-settings.txt"; an empty path when
+    // the application data folder cannot be found.
+    static juce::File settingsFile();
+    static TipLanguage loadLanguage();
+    static void saveLanguage (TipLanguage newLanguage);
+
+    void toggle();
+    TipLanguage getLanguage() const { return language; }
+    const std::vector<TipEntry>& getEntries() const { return entries; }
+
+private:
+    juce::TooltipWindow window;
+    TipLanguage language = TipLanguage::english;
+
+public:
+    TolvaLangSwitch langSwitch;
+
+private:
+    std::vector<TipEntry> entries;
+};

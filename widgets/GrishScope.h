@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The recent output as a scrolling min/max envelope: one bar per feed frame,
+// the last 600 frames (about 1.6 s at 48 kHz), newest at the right.
+class GrishScope : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    static constexpr int capacity = 600;
+
+    // Appends count frames' extremes, oldest first. Does not repaint.
+    void push (const float* mins, const float* maxs, int count);
+    void paint (juce::Graphics&) override;
+
+    int getFillCount() const { return fillCount; }
+    int getWriteIndex() const { return writeIndex; }
+    // Entry i counted from the oldest.
+    float minAt (int i) const { return minRing[slotOf (i)]; }
+    float maxAt (int i) const { return maxRing[slotOf (i)]; }
+
+private:
+    int slotOf (int i) const { return (writeIndex + 2 * capacity + i - fillCount) % capacity; }
+
+    float minRing[capacity] = {};
+    float maxRing[capacity] = {};
+    int writeIndex = 0;
+    int fillCount = 0;
+};

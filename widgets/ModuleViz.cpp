@@ -1,0 +1,352 @@
+#include "ModuleViz.h"
+
+#include "DistortShape.h"
+#include "ParameterIDs.h"
+#include "TolvaLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr float activeThreshold = 0.0005f;
+// WOBBLE and MAGNETIC keep one point per 8 frames, about 4.3 s of history.
+constexpr int slowDecimation = 8;
+constexpr juce::uint32 dropoutRed = 0xffe5533b;
+
+juce::Colour guideColour()
+{
+    return juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (56));
+}
+
+const juce::String& onSwitchOf (int kind)
+{
+    switch (kind)
+    {
+        case ModuleViz::noise:
+            return ParamIDs::noiseOn;
+        case ModuleViz::wobble:
+            return ParamIDs::wobOn;
+        case ModuleViz::distort:
+            return ParamIDs::disOn;
+        case ModuleViz::digital:
+            return ParamIDs::digOn;
+        case ModuleViz::space:
+            return ParamIDs::spaceOn;
+        default:
+            return ParamIDs::magOn;
+    }
+}
+} // namespace
+
+ModuleViz::ModuleViz (int kindIndex, juce::AudioProcessorValueTreeState& valueTree)
+    : kind (kindIndex), state (valueTree)
+{
+    decimation = (kind == wobble || kind == magnetic) ? slowDecimation : 1;
+}
+
+float ModuleViz::hashNoise (int i)
+{
+    juce::uint32 u = 12345u + 0x9E3779B1u * static_cast<juce::uint32> (i);
+    u ^= u >> 15;
+    u *= 0x85EBCA77u;
+    u ^= u >> 13;
+    return static_cast<float> (u % 65536u) / 65535.0f;
+}
+
+float ModuleViz::raw (const juce::String& id) const
+{
+    if (auto* value = state.getRawParameterValue (id))
+        return value->load();
+    return 0.0f;
+}
+
+float ModuleViz::displayAmount (const juce::String& amountId, const juce::String& onId) const
+{
+    if (! (raw (onId) > 0.5f))
+        return 0.0f;
+    return juce::jlimit (0.0f, 1.0f, raw (amountId) * 0.01f * raw (ParamIDs::magnitude) * 0.01f);
+}
+
+void ModuleViz::push (const ScopeFrame& frame)
+{
+    runNoiseMin = std::min (runNoiseMin, frame.noiseMin);
+    runNoiseMax = std::max (runNoiseMax, frame.noiseMax);
+    runGainMin = std::min (runGainMin, frame.magGainMin);
+    lastDelay = frame.wobbleDelayMs;
+
+    if (++counter < decimation)
+        return;
+    counter = 0;
+
+    switch (kind)
+    {
+        case noise:
+            historyA[writeIndex] = runNoiseMin;
+            historyB[writeIndex] = runNoiseMax;
+            break;
+        case wobble:
+            historyA[writeIndex] = lastDelay;
+            historyB[writeIndex] = 0.0f;
+            break;
+        case magnetic:
+            historyA[writeIndex] = runGainMin;
+            historyB[writeIndex] = 0.0f;
+            break;
+        default:
+            return; // the parameter-driven pictures keep no history
+    }
+    writeIndex = (writeIndex + 1) % historySize;
+    fillCount = std::min (fillCount + 1, historySize);
+    runNoiseMin = 0.0f;
+    runNoiseMax = 0.0f;
+    runGainMin = 1.0f;
+}
+
+void ModuleViz::paint (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setColour (juce::Colour (Palette::background));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
+    g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (46)));
+    g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), 5.0f, 1.0f);
+
+    const auto colour = raw (onSwitchOf (kind)) > 0.5f
+                            ? TolvaLookAndFeel::accent
+                            : juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (115));
+    const juce::Rectangle<float> plot (6.0f, 5.0f, std::max (w - 12.0f, 0.0f), std::max (h - 10.0f, 0.0f));
+    switch (kind)
+    {
+        case noise:
+            drawNoise (g, plot, colour);
+            break;
+        case wobble:
+            drawWobble (g, plot, colour);
+            break;
+        case distort:
+            drawDistort (g, plot, colour);
+            break;
+        case digital:
+            drawDigital (g, plot, colour);
+            break;
+        case space:
+            drawSpace (g, plot, colour);
+            break;
+        default:
+            drawMagnetic (g, plot, colour);
+            break;
+    }
+}
+
+void ModuleViz::guideLine (juce::Graphics& g, juce::Rectangle<float> plot, float row) const
+{
+    if (plot.getWidth() <= 0.0f)
+        return;
+    g.setColour (guideColour());
+    g.fillRect (plot.getX(), static_cast<float> (static_cast<int> (row)), plot.getWidth(), 1.0f);
+}
+
+void ModuleViz::drawNoise (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour colour)
+{
+    const float x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const float midY = y + h / 2.0f;
+    guideLine (g, plot, std::floor (midY));
+    if (fillCount < 2)
+        return;
+
+    float peak = 1e-5f;
+    for (int k = 0; k < fillCount; ++k)
+        peak = std::max ({ peak, std::abs (historyA[k]), std::abs (historyB[k]) });
+    // Grows fast, shrinks slowly: one step per paint.
+    displayPeak += (peak - displayPeak) * (peak > displayPeak ? 0.5f : 0.03f);
+
+    const float dx = w / static_cast<float> (historySize - 1);
+    g.setColour (colour);
+    for (int j = 0; j < fillCount; ++j)
+    {
+        const float lo = juce::jlimit (-1.0f, 1.0f, historyAAt (j) / displayPeak);
+        const float hi = juce::jlimit (-1.0f, 1.0f, historyBAt (j) / displayPeak);
+        const float top = midY - h * hi * 0.48f, bottom = midY - h * lo * 0.48f;
+        g.fillRect (x + w - static_cast<float> (fillCount - j) * dx, top, dx + 0.6f, std::max (bottom - top, 1.0f));
+    }
+}
+
+void ModuleViz::drawWobble (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour colour)
+{
+    const float x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const float midY = y + h / 2.0f;
+    guideLine (g, plot, std::floor (midY));
+    if (fillCount < 2)
+        return;
+
+    float mean = 0.0f;
+    for (int k = 0; k < fillCount; ++k)
+        mean += historyA[k];
+    mean /= static_cast<float> (fillCount);
+    // Never magnified beyond ±0.4 ms full scale, so a still delay draws flat.
+    float deviation = 0.4f;
+    for (int k = 0; k < fillCount; ++k)
+        deviation = std::max (deviation, std::abs (historyA[k] - mean));
+
+    juce::Path trace;
+    const float dx = w / static_cast<float> (historySize - 1);
+    for (int j = 0; j < fillCount; ++j)
+    {
+        const float px = x + w - static_cast<float> (fillCount - 1 - j) * dx;
+        const float py = midY - h * juce::jlimit (-1.0f, 1.0f, (historyAAt (j) - mean) / deviation) * 0.42f;
+        if (j == 0)
+            trace.startNewSubPath (px, py);
+        else
+            trace.lineTo (px, py);
+    }
+    g.setColour (colour);
+    g.strokePath (trace, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+
+void ModuleViz::drawDistort (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour colour)
+{
+    const float x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const float s = std::min (1.9f * h, w);
+    const float bx = x + (w - s) / 2.0f;
+
+    g.setColour (guideColour());
+    if (s > 0.0f)
+        g.fillRect (bx, std::floor (y + h / 2.0f), s, 1.0f);
+    if (h > 0.0f)
+        g.fillRect (std::floor (bx + s / 2.0f), y, 1.0f, h);
+    g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (71)));
+    g.drawLine (bx, y + h, bx + s, y, 1.0f);
+
+    const float u = displayAmount (ParamIDs::disAmt, ParamIDs::disOn);
+    const int type = static_cast<int> (raw (ParamIDs::disType));
+    const float drive = 1.0f + 4.0f * u + 12.0f * u * u;
+    const float norm = 1.0f / std::sqrt (drive);
+
+    juce::Path curve;
+    for (int i = 0; i < 80; ++i)
+    {
+        const float in = 2.0f * static_cast<float> (i) / 79.0f - 1.0f;
+        const float out =
+            u <= activeThreshold ? in : juce::jlimit (-1.0f, 1.0f, distortShape (type, in * drive) * norm);
+        const float px = bx + (in / 2.0f + 0.5f) * s, py = y + h - (out / 2.0f + 0.5f) * h;
+        if (i == 0)
+            curve.startNewSubPath (px, py);
+        else
+            curve.lineTo (px, py);
+    }
+    g.setColour (colour);
+    g.strokePath (curve, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+
+void ModuleViz::digitalPicture (float u, float b, float* clean, float* stepped)
+{
+    const float rateWeight = b <= 0.5f ? 1.0f : 2.0f * (1.0f - b);
+    const float bitWeight = b >= 0.5f ? 1.0f : 2.0f * b;
+    // The hold the module reaches at full amount at 48 kHz (2200 / 48000).
+    const float step = std::pow (0.045833334f, rateWeight * u);
+    const float levels = std::pow (2.0f, 16.0f - 12.0f * u * bitWeight - 1.0f);
+
+    float phase = 1.0f, held = 0.0f;
+    for (int i = 0; i < digitalPoints; ++i)
+    {
+        const float s = std::sin (twoPi * static_cast<float> (i) / 100.0f);
+        phase += step;
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            held = s;
+        }
+        clean[i] = s;
+        stepped[i] = u <= activeThreshold ? s : std::floor (held * levels + 0.5f) / levels;
+    }
+}
+
+void ModuleViz::drawDigital (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour colour)
+{
+    const float x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const float midY = y + h / 2.0f;
+    guideLine (g, plot, std::floor (midY));
+
+    float cleanValues[digitalPoints], steppedValues[digitalPoints];
+    digitalPicture (displayAmount (ParamIDs::digAmt, ParamIDs::digOn), raw (ParamIDs::digBalance) * 0.01f, cleanValues,
+                    steppedValues);
+    const float amp = 0.42f * h;
+
+    juce::Path clean, stepped;
+    for (int i = 0; i < digitalPoints; ++i)
+    {
+        const float px = x + (static_cast<float> (i) / static_cast<float> (digitalPoints - 1)) * w;
+        const float cleanY = midY - cleanValues[i] * amp, steppedY = midY - steppedValues[i] * amp;
+        if (i == 0)
+        {
+            clean.startNewSubPath (px, cleanY);
+            stepped.startNewSubPath (px, steppedY);
+        }
+        else
+        {
+            // Flat steps with vertical risers.
+            clean.lineTo (px, cleanY);
+            stepped.lineTo (px, midY - steppedValues[i - 1] * amp);
+            stepped.lineTo (px, steppedY);
+        }
+    }
+    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const juce::PathStrokeType thick (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (89)));
+    g.strokePath (clean, thin);
+    g.setColour (colour);
+    g.strokePath (stepped, thick);
+}
+
+void ModuleViz::drawSpace (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour colour)
+{
+    const float x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    guideLine (g, plot, std::floor (y + h));
+
+    const float u = displayAmount (ParamIDs::spaceAmt, ParamIDs::spaceOn);
+    const float decay = 0.3f * std::pow (20.0f, raw (ParamIDs::spaceDecay) / 100.0f);
+    const float pre = raw (ParamIDs::spacePre) / 1000.0f;
+    const float gain = u > activeThreshold ? 0.25f + 0.75f * std::sqrt (u) : 0.0f;
+
+    constexpr int bars = 84;
+    constexpr float seconds = 3.0f;
+    for (int i = 0; i < bars; ++i)
+    {
+        const float t = seconds * static_cast<float> (i) / static_cast<float> (bars - 1);
+        const float bx = x + (t / seconds) * w;
+        float v = 0.0f;
+        if (i == 0)
+        {
+            v = gain;
+            g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (153)));
+        }
+        else
+        {
+            // Falls by 60 dB over the decay time, after the predelay gap.
+            if (t > pre)
+                v = gain * std::pow (10.0f, -3.0f * (t - pre) / decay) * (0.45f + 0.55f * hashNoise (i));
+            g.setColour (colour);
+        }
+        const float barHeight = std::max (0.0f, 0.95f * h * v);
+        g.fillRect (bx - 1.0f, y + h - barHeight, 2.0f, barHeight);
+    }
+}
+
+void ModuleViz::drawMagnetic (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour colour)
+{
+    const float x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    guideLine (g, plot, std::floor (y) + 3.0f);
+    if (fillCount < 2)
+        return;
+
+    const float dx = w / static_cast<float> (historySize - 1);
+    for (int j = 0; j < fillCount; ++j)
+    {
+        const float gain = juce::jlimit (0.0f, 1.0f, historyAAt (j));
+        // Dropouts stay red even while the module is switched off.
+        g.setColour ((gain < 0.5f ? juce::Colour (dropoutRed) : colour).withAlpha (static_cast<juce::uint8> (230)));
+        const float barHeight = gain * (h - 3.0f);
+        g.fillRect (x + w - static_cast<float> (fillCount - j) * dx, y + h - barHeight, dx + 0.6f,
+                    std::max (barHeight, 1.0f));
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The plug-in's fixed colours.
+namespace Palette
+{
+constexpr juce::uint32 background = 0xff06070d;
+constexpr juce::uint32 panel = 0xff0d0f18;
+constexpr juce::uint32 track = 0xff11131a;
+constexpr juce::uint32 text = 0xffc9d2e0;
+constexpr juce::uint32 textDim = 0xff7a87a3;
+constexpr juce::uint32 alert = 0xffff5a36;
+} // namespace Palette
+
+// The three accent colours an editor hands to its look and feel.
+struct AccentTheme
+{
+    juce::Colour main, deep, hover;
+};
+
+// Dark hardware look: palette colour ids, the embedded typefaces and the
+// drawing of the standard controls the editor uses. The accent colours are
+// process-wide, so every custom widget reads them without a reference to
+// the look and feel.
+class TolvaLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    explicit TolvaLookAndFeel (const AccentTheme& theme);
+
+    static juce::Colour accent, accentDeep, accentHover;
+
+    juce::Font monoFont (float height) const;
+
+    juce::Typeface::Ptr regularTypeface, boldTypeface, monoTypeface;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+    juce::Font getLabelFont (juce::Label&) override;
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+};
+
+// Shared drawing used by the editor's background and by the widgets.
+void drawPanel (juce::Graphics&, juce::Rectangle<float> area, float cornerRadius);
+void drawInsetPanel (juce::Graphics&, juce::Rectangle<float> area, bool active, float cornerRadius);
+void drawScrews (juce::Graphics&, juce::Rectangle<float> area, float inset);
+void drawLed (juce::Graphics&, juce::Rectangle<float> bounds, juce::Colour colour);
+void drawVentStrips (juce::Graphics&, juce::Rectangle<float> area);
+juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height);
+juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour);

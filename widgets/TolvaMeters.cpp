@@ -1,0 +1,84 @@
+#include "TolvaMeters.h"
+
+#include "JuceCompat.h"
+#include "TolvaLookAndFeel.h"
+
+namespace
+{
+constexpr float ladderFloorDb = 48.0f;
+constexpr float vuFloorDb = 36.0f;
+constexpr float vuSpanDb = 39.0f; // -36 dB to +3 dB
+constexpr float halfPi = juce::MathConstants<float>::halfPi;
+constexpr float pi = juce::MathConstants<float>::pi;
+} // namespace
+
+int TolvaLadderMeter::litSegments (float levelDb)
+{
+    const float norm = juce::jlimit (0.0f, 1.0f, (levelDb + ladderFloorDb) / ladderFloorDb);
+    return juce::roundToInt (norm * static_cast<float> (segments));
+}
+
+void TolvaLadderMeter::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.fillAll (juce::Colours::black);
+
+    const int lit = litSegments (levelDb);
+    const int segmentHeight = std::max ((h - 15) / segments, 1);
+    for (int i = 0; i < segments; ++i)
+    {
+        juce::Colour colour;
+        if (i >= 14)
+            colour = juce::Colour (Palette::alert);
+        else if (i >= 11)
+            colour = juce::Colour (0xffffff00);
+        else
+            colour = TolvaLookAndFeel::accent;
+        if (i >= lit)
+            colour = juce::Colour (Palette::textDim).withAlpha (0.15f);
+        g.setColour (colour);
+        g.fillRect (0, h - (i + 1) * segmentHeight - i, w, segmentHeight);
+    }
+}
+
+float TolvaVuArc::needleAngle (float levelDb)
+{
+    const float norm = juce::jlimit (0.0f, 1.0f, (levelDb + vuFloorDb) / vuSpanDb);
+    return norm * pi - halfPi;
+}
+
+void TolvaVuArc::paint (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setColour (juce::Colour (0xff030304));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
+    g.setColour (juce::Colours::black);
+    g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), 6.0f, 1.0f);
+
+    const float innerW = std::max (w - 16.0f, 0.0f), innerH = std::max (h - 12.0f, 0.0f);
+    const float R = std::min (0.85f * innerH, innerW / 2.0f);
+    const float cx = 8.0f + innerW / 2.0f, cy = 6.0f + 0.85f * innerH;
+    const juce::PathStrokeType stroke (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    auto strokeArc = [&] (float from, float to, juce::Colour colour)
+    {
+        juce::Path arc;
+        arc.addCentredArc (cx, cy, R, R, 0.0f, from, to, true);
+        g.setColour (colour);
+        g.strokePath (arc, stroke);
+    };
+    strokeArc (-halfPi, halfPi, juce::Colour (0xff232635));
+    strokeArc (-halfPi, pi / 5.0f, TolvaLookAndFeel::accent);
+    strokeArc (pi / 5.0f, halfPi, juce::Colour (Palette::alert));
+
+    const float a = needleAngle (levelDb);
+    g.setColour (juce::Colour (Palette::text));
+    g.drawLine (cx, cy, cx + 0.92f * R * std::sin (a), cy - 0.92f * R * std::cos (a), 2.0f);
+    g.fillEllipse (cx - 2.0f, cy - 2.0f, 4.0f, 4.0f);
+
+    g.setColour (juce::Colour (Palette::textDim));
+    g.setFont (makeFont (nullptr, 11.0f).withExtraKerningFactor (0.1f));
+    const float labelHeight = std::min (h, 14.0f);
+    g.drawText ("VU", juce::Rectangle<float> (0.0f, h - labelHeight, w, labelHeight), juce::Justification::centred,
+                true);
+}
