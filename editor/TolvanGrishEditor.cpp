@@ -314,6 +314,7 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
 
 void TolvanGrishEditor::resized()
 {
+    backgroundCache = {};
     const int W = getWidth(), H = getHeight();
     const int footer = std::min (H, 22);
     tooltips.langSwitch.setBounds ((W - 60) / 2, H - footer + (footer - 17) / 2, 60, 17);
@@ -382,6 +383,27 @@ juce::Rectangle<int> TolvanGrishEditor::getFooterArea() const
 }
 
 void TolvanGrishEditor::paint (juce::Graphics& g)
+{
+    // The chassis never changes between resizes, but it is costly to draw
+    // (large gradients), and every live widget repaints it behind itself 30
+    // times a second. So it is drawn once per size and scale into an image.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int imageWidth = juce::roundToInt (static_cast<float> (getWidth()) * scale);
+    const int imageHeight = juce::roundToInt (static_cast<float> (getHeight()) * scale);
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return;
+    if (! backgroundCache.isValid() || backgroundCache.getWidth() != imageWidth ||
+        backgroundCache.getHeight() != imageHeight)
+    {
+        backgroundCache = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+        juce::Graphics cacheGraphics (backgroundCache);
+        cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
+        paintChassis (cacheGraphics);
+    }
+    g.drawImage (backgroundCache, getLocalBounds().toFloat());
+}
+
+void TolvanGrishEditor::paintChassis (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     drawPanel (g, bounds, 14.0f);

@@ -104,6 +104,7 @@ public:
 
 private:
     void timerCallback() override;
+    void paintChassis (juce::Graphics&);
 
     void buildModule (ModuleUi& module, const juce::String& title, const juce::String& onParamId,
                       const KnobSpec& mainKnob, const juce::String& typeParamId, const juce::StringArray& typeNames,
@@ -125,6 +126,7 @@ private:
     juce::Image wordmarkImage;
     juce::Image logoImage;
     juce::Rectangle<int> headerArea, inputArea, masterArea, eqArea, titleArea;
+    juce::Image backgroundCache; // the painted chassis at the current size and scale
     GrishScope scope;
     std::array<ModuleUi, 6> modules;
     KnobUi magnitudeKnob, widthKnob, mixKnob, lowCutKnob, highCutKnob, toneKnob;

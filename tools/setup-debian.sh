@@ -8,6 +8,7 @@ packages=(
     juce-modules-source          # JUCE 7.0.5 modules and CMake package (pulls in the -dev libraries)
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core # headless windows for the GUI and host tests
+    imagemagick                  # screenshots of those windows
 )
 
 missing=()

@@ -2,11 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+
+// A bare virtual display has no window manager, so atoms that one would
+// create do not exist yet, and the framework reads window properties through
+// them. Creating them up front gives the windows the display a desktop has.
+static void createWindowManagerAtoms()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+    for (const char* name :
+         { "WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_CHANGE_STATE", "_NET_WM_PING",
+           "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+           "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS" })
+        XInternAtom (display, name, False);
+    // Kept open for the life of the process: a virtual display that loses its
+    // last client resets, and the atoms with it.
+}
+#else
+static void createWindowManagerAtoms() {}
+#endif
+
 int main (int argc, char** argv)
 {
+    createWindowManagerAtoms();
+
+    // Settings files go to a throw-away home, never the user's own.
+    const auto home = juce::File::createTempFile ("grish-test-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
     // Parameters and the value tree expect the framework (and a message
     // manager) to be up, as they are in any host.
-    juce::ScopedJuceInitialiser_GUI framework;
-    testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    home.deleteRecursively();
+    return result;
 }

@@ -1,4 +1,4 @@
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,31 +6,6 @@
 
 // Loads the built VST3 bundle through the framework's VST3 hosting, exactly
 // as a DAW would, and checks what the host sees.
-namespace
-{
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int block = 512)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, GRISH_VST3_BUNDLE);
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], rate, block, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
-// A VST3 host sees numeric parameter IDs (hashed from ours), so parameters
-// are found by their display names.
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* param : plugin.getParameters())
-        if (param->getName (100) == name)
-            return param;
-    return nullptr;
-}
-} // namespace
 
 TEST (Vst3Host, DescribesThePlugin)
 {

@@ -1,0 +1,120 @@
+#include "HostHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+// The plug-in's editor, opened by a host in a real top-level window while
+// audio runs on another thread, as a DAW does.
+namespace
+{
+// Runs the plug-in on its own thread until stopped, checking the output.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& pluginToRun) : plugin (pluginToRun)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    int blocks() const { return processed.load(); }
+    bool allFinite() const { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 220.0 / 48000.0)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.4f * static_cast<float> (std::sin (6.283185307179586 * phase)));
+            plugin.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        finite = false;
+            ++processed;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running{ true };
+    std::atomic<int> processed{ 0 };
+    std::atomic<bool> finite{ true };
+    std::thread thread;
+};
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Saves what the X server shows, when ImageMagick's `import` is there.
+void screenshot (const juce::String& name)
+{
+    if (! juce::File ("/usr/bin/import").existsAsFile())
+        return;
+    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshots");
+    folder.createDirectory();
+    juce::ChildProcess import;
+    if (import.start (
+            juce::StringArray{ "/usr/bin/import", "-window", "root", folder.getChildFile (name).getFullPathName() }))
+        import.waitForProcessToFinish (20000);
+}
+} // namespace
+
+TEST (Vst3HostEditor, OpensResizesClosesAndReopensWhileAudioRuns)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+    AudioThread audio (*plugin);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1260);
+        EXPECT_EQ (editor->getHeight(), 750);
+
+        juce::DocumentWindow window ("Tolvane Grish", juce::Colours::black, 0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (20, 20);
+        window.setVisible (true);
+        pumpMessages (400);
+        EXPECT_TRUE (window.isOnDesktop());
+
+        if (round == 0)
+            screenshot ("host-window-1260x750.png");
+
+        for (auto size : { juce::Point<int> (1100, 690), juce::Point<int> (1800, 1050), juce::Point<int> (1260, 750) })
+        {
+            editor->setSize (size.x, size.y);
+            pumpMessages (150);
+            EXPECT_EQ (editor->getWidth(), size.x);
+            EXPECT_EQ (editor->getHeight(), size.y);
+        }
+        if (round == 0)
+            screenshot ("host-window-after-resize.png");
+
+        window.clearContentComponent();
+        editor.reset();
+        plugin->editorBeingDeleted (nullptr);
+        pumpMessages (100);
+    }
+
+    EXPECT_GT (audio.blocks(), 10) << "audio kept running with the editor open";
+    EXPECT_TRUE (audio.allFinite());
+}
