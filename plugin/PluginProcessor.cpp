@@ -157,6 +157,10 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
 
+    sanitiseInput (left, numSamples);
+    if (right != nullptr)
+        sanitiseInput (right, numSamples);
+
     readSnapshot (engine.params);
     bypassRamp.setTargetValue (switchIsOn (bypassValue->load()) ? 1.0f : 0.0f);
 
@@ -176,6 +180,19 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     inputPeakDb.store (peakToDb (inputPeak));
     outputPeakDb.store (peakToDb (outputPeak));
+}
+
+void TolvanGrishProcessor::sanitiseInput (float* samples, int n)
+{
+    // One NaN or infinity from upstream would live on in the delay lines and
+    // the reverb long after the input is clean again, so such a sample is
+    // taken as silence. Absurdly loud samples are held where no arithmetic
+    // in the chain can overflow.
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = samples[i];
+        samples[i] = std::isfinite (x) ? juce::jlimit (-maxInputMagnitude, maxInputMagnitude, x) : 0.0f;
+    }
 }
 
 void TolvanGrishProcessor::processChunk (float* left, float* right, int n)

@@ -19,6 +19,8 @@ public:
     static constexpr int scopeQueueSize = 4096;
     static constexpr int maxFramesPerPop = 256;
     static constexpr float silenceDb = -100.0f;
+    // 120 dB above full scale: far beyond any real signal, far below overflow.
+    static constexpr float maxInputMagnitude = 1.0e6f;
 
     TolvanGrishProcessor();
     ~TolvanGrishProcessor() override;
@@ -65,6 +67,7 @@ public:
     static float peakToDb (float peak);
 
 private:
+    static void sanitiseInput (float* samples, int n);
     void processChunk (float* left, float* right, int n);
     void postScopeFrame (const ScopeFrame& frame);
 

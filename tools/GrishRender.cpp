@@ -11,7 +11,29 @@
 
 namespace
 {
-constexpr int outputBitDepth = 24;
+struct Levels
+{
+    double peakDb, rmsDb;
+};
+
+double toDb (double gain)
+{
+    return gain > 0.0 ? 20.0 * std::log10 (gain) : -120.0;
+}
+
+Levels measureLevels (const juce::AudioBuffer<float>& audio)
+{
+    double peak = 0.0, sumSquares = 0.0;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const double s = audio.getSample (ch, i);
+            peak = std::max (peak, std::abs (s));
+            sumSquares += s * s;
+        }
+    const double count = std::max (1, audio.getNumChannels() * audio.getNumSamples());
+    return { toDb (peak), toDb (std::sqrt (sumSquares / count)) };
+}
 
 int fail (const juce::String& message)
 {
@@ -110,8 +132,28 @@ int main (int argc, char* argv[])
         std::printf ("%s", describeParameters (processor).toRawUTF8());
         return 0;
     }
+    if (options->stateIn != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! options->stateIn.existsAsFile() || ! options->stateIn.loadFileAsData (state))
+            return fail ("cannot read the state file " + options->stateIn.getFullPathName());
+        // The processor ignores anything that is not a saved state; say so
+        // instead of rendering with the defaults unnoticed.
+        if (juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize())) == nullptr)
+            return fail (options->stateIn.getFullPathName() + " is not a Tolvane Grish state file");
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+    if (options->preset.isNotEmpty() && ! applySettings (processor.apvts, *presetSettings (options->preset), error))
+        return fail (error);
     if (! applySettings (processor.apvts, options->settings, error))
         return fail (error);
+    if (options->stateOut != juce::File())
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        if (options->stateOut.isDirectory() || ! options->stateOut.replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write the state file " + options->stateOut.getFullPathName());
+    }
 
     juce::AudioBuffer<float> audio;
     double rate = options->demoRate;
@@ -148,8 +190,12 @@ int main (int argc, char* argv[])
     }
     processor.setRateAndBufferSizeDetails (rate, options->blockSize);
     processor.prepareToPlay (rate, options->blockSize);
+    const auto input = measureLevels (audio);
+    const double started = juce::Time::getMillisecondCounterHiRes();
     render (processor, audio, options->blockSize);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     processor.releaseResources();
+    const auto outputLevels = measureLevels (audio);
 
     // Write next to the target and move into place, so a failed run never
     // leaves half a file behind or destroys an earlier result.
@@ -160,7 +206,7 @@ int main (int argc, char* argv[])
             return fail ("cannot write " + output.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), outputBitDepth, {}, 0));
+            wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), options->bitDepth, {}, 0));
         if (writer == nullptr)
             return fail ("cannot write a WAV file at " + juce::String (rate) + " Hz");
         stream.release(); // the writer owns it now
@@ -170,7 +216,13 @@ int main (int argc, char* argv[])
     if (! temporary.overwriteTargetFileWithTemporary())
         return fail ("cannot write " + output.getFullPathName());
 
-    std::printf ("Wrote %s (%.1f s, %d ch, %.0f Hz)\n", output.getFullPathName().toRawUTF8(),
-                 audio.getNumSamples() / rate, channels, rate);
+    const double length = audio.getNumSamples() / rate;
+    std::printf ("Wrote %s (%.1f s, %d ch, %.0f Hz, %d-bit)\n", output.getFullPathName().toRawUTF8(), length, channels,
+                 rate, options->bitDepth);
+    if (! options->quiet)
+        std::printf ("  in:  peak %6.1f dBFS, RMS %6.1f dBFS\n  out: peak %6.1f dBFS, RMS %6.1f dBFS\n"
+                     "  rendered %.1f s of audio in %.2f s (%.0fx real time)\n",
+                     input.peakDb, input.rmsDb, outputLevels.peakDb, outputLevels.rmsDb, length, seconds,
+                     seconds > 0.0 ? length / seconds : 0.0);
     return 0;
 }

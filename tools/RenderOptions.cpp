@@ -20,6 +20,67 @@ juce::String formatValue (float value)
 }
 } // namespace
 
+namespace
+{
+using Settings = std::vector<std::pair<juce::String, juce::String>>;
+
+const std::pair<const char*, Settings>& presetTable (int index)
+{
+    static const std::pair<const char*, Settings> presets[] = {
+        { "default", {} },
+        { "clean", { { "magnitude", "0" } } },
+        { "tape",
+          { { "noiseType", "Tape" },
+            { "noiseAmt", "30" },
+            { "disType", "Tape" },
+            { "disAmt", "35" },
+            { "digOn", "off" },
+            { "wobAmt", "45" },
+            { "wobBalance", "35" },
+            { "magAmt", "55" },
+            { "magDropouts", "25" },
+            { "spaceAmt", "15" } } },
+        { "vinyl",
+          { { "noiseType", "Vinyl" },
+            { "noiseAmt", "45" },
+            { "disAmt", "20" },
+            { "digOn", "off" },
+            { "wobAmt", "20" },
+            { "magOn", "off" },
+            { "eqLow", "80" },
+            { "eqHigh", "9000" },
+            { "spaceAmt", "10" } } },
+        { "crushed",
+          { { "digAmt", "75" },
+            { "disType", "Fold" },
+            { "disAmt", "45" },
+            { "noiseType", "Static" },
+            { "noiseAmt", "20" },
+            { "wobOn", "off" },
+            { "spaceAmt", "20" },
+            { "magAmt", "20" } } },
+    };
+    return presets[index];
+}
+constexpr int presetCount = 5;
+} // namespace
+
+std::optional<Settings> presetSettings (const juce::String& name)
+{
+    for (int i = 0; i < presetCount; ++i)
+        if (name.equalsIgnoreCase (presetTable (i).first))
+            return presetTable (i).second;
+    return std::nullopt;
+}
+
+juce::StringArray presetNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < presetCount; ++i)
+        names.add (presetTable (i).first);
+    return names;
+}
+
 juce::String renderUsage()
 {
     return "Usage: grish-render [options] [input.wav]\n"
@@ -27,12 +88,17 @@ juce::String renderUsage()
            "and writes the result as a WAV file.\n"
            "\n"
            "  -o, --output FILE     where to write (default: <input>-grish.wav, or grish-demo.wav)\n"
+           "  --preset NAME         start from default, clean, tape, vinyl or crushed\n"
            "  --set ID=VALUE        set a parameter, in its own units or by item text\n"
            "                        (e.g. --set disType=Fold --set inGain=-6 --set noiseOn=off)\n"
            "  --rate HZ             sample rate of the demo signal (8000 to 384000, default 48000)\n"
            "  --seconds S           length of the demo signal (default 8)\n"
            "  --tail S              seconds of silence to run after the input, for reverb tails\n"
            "  --block N             processing block size, 1 to 8192 (default 512)\n"
+           "  --bits N              bit depth of the output: 16, 24 (default) or 32 (float)\n"
+           "  --state FILE          start from a saved plug-in state (applied before --set)\n"
+           "  --save-state FILE     write the settings used as a plug-in state file\n"
+           "  -q, --quiet           no summary at the end\n"
            "  --list                list every parameter with its range and default\n"
            "  -h, --help            show this help\n";
 }
@@ -60,6 +126,26 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.showHelp = true;
         else if (arg == "--list")
             options.listParameters = true;
+        else if (arg == "-q" || arg == "--quiet")
+            options.quiet = true;
+        else if (arg == "--preset")
+        {
+            if (! needValue (i, value))
+                return std::nullopt;
+            if (! presetSettings (value))
+            {
+                error = "unknown preset " + value + " (one of: " + presetNames().joinIntoString (", ") + ")";
+                return std::nullopt;
+            }
+            options.preset = value;
+        }
+        else if (arg == "--state" || arg == "--save-state")
+        {
+            if (! needValue (i, value))
+                return std::nullopt;
+            (arg == "--state" ? options.stateIn : options.stateOut) =
+                juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
         else if (arg == "-o" || arg == "--output")
         {
             if (! needValue (i, value))
@@ -78,7 +164,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.settings.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
                                            value.fromFirstOccurrenceOf ("=", false, false).trim());
         }
-        else if (arg == "--rate" || arg == "--seconds" || arg == "--tail" || arg == "--block")
+        else if (arg == "--rate" || arg == "--seconds" || arg == "--tail" || arg == "--block" || arg == "--bits")
         {
             if (! needValue (i, value))
                 return std::nullopt;
@@ -95,6 +181,15 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                     return std::nullopt;
                 }
                 options.demoRate = number;
+            }
+            else if (arg == "--bits")
+            {
+                if (number != 16 && number != 24 && number != 32)
+                {
+                    error = "--bits must be 16, 24 or 32";
+                    return std::nullopt;
+                }
+                options.bitDepth = static_cast<int> (number);
             }
             else if (arg == "--block")
             {

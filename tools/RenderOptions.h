@@ -16,6 +16,11 @@ struct RenderOptions
     double demoSeconds = 8.0;
     double tailSeconds = 0.0;
     int blockSize = 512;
+    int bitDepth = 24;   // of the written file: 16, 24 or 32 (float)
+    juce::File stateIn;  // --state: a saved plug-in state to start from
+    juce::File stateOut; // --save-state: where to write the settings used
+    juce::String preset; // --preset: a named group of settings
+    bool quiet = false;  // no summary
     bool listParameters = false;
     bool showHelp = false;
 };
@@ -37,5 +42,10 @@ bool applySettings (juce::AudioProcessorValueTreeState& state,
 
 // One line per parameter: ID, name, range or items, default, unit.
 juce::String describeParameters (juce::AudioProcessor& processor);
+
+// Named starting points for quick listening: "default", "clean", "tape",
+// "vinyl", "crushed". Empty for an unknown name.
+std::optional<std::vector<std::pair<juce::String, juce::String>>> presetSettings (const juce::String& name);
+juce::StringArray presetNames();
 
 juce::String renderUsage();

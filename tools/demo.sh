@@ -12,11 +12,13 @@ bash "$here/build.sh"
 
 artefacts="$build_dir/plugin/TolvaneGrish_artefacts/Release"
 mkdir -p "$out_dir"
-"$build_dir/tools/grish-render" -o "$out_dir/grish-demo.wav"
-"$build_dir/tools/grish-render" --seconds 8 --set magnitude=0 -o "$out_dir/grish-demo-clean.wav"
+echo
+for preset in default clean tape vinyl crushed; do
+    "$build_dir/tools/grish-render" --preset "$preset" --tail 2 -q -o "$out_dir/grish-demo-$preset.wav"
+done
 
 echo
-echo "Demo:        $out_dir/grish-demo.wav (dry reference: $out_dir/grish-demo-clean.wav)"
+echo "Demo:        $out_dir/grish-demo-{default,clean,tape,vinyl,crushed}.wav"
 echo "VST3:        $artefacts/VST3/Tolvane Grish.vst3"
 echo "Standalone:  $artefacts/Standalone/Tolvane Grish"
 echo "Render tool: $build_dir/tools/grish-render"

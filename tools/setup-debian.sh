@@ -11,6 +11,12 @@ packages=(
     imagemagick                  # screenshots of those windows
 )
 
+# The checked builds (tools/test-sanitizers.sh) also want clang, its
+# sanitizer and fuzzer runtimes and a symbolizer for readable reports.
+if [ "${1:-}" = "--sanitizers" ]; then
+    packages+=(clang libclang-rt-14-dev llvm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+ #include <execinfo.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
 thread_local bool counting = false;
@@ -11,7 +16,21 @@ thread_local std::size_t allocations = 0;
 void* allocate (std::size_t size)
 {
     if (counting)
+    {
         ++allocations;
+#if defined(__GLIBC__)
+        // GRISH_TRACE_ALLOCATIONS=1 shows where a counted allocation came from.
+        static const bool trace = std::getenv ("GRISH_TRACE_ALLOCATIONS") != nullptr;
+        if (trace)
+        {
+            counting = false; // backtrace() may allocate
+            void* frames[24];
+            backtrace_symbols_fd (frames, backtrace (frames, 24), STDERR_FILENO);
+            write (STDERR_FILENO, "--\n", 3);
+            counting = true;
+        }
+#endif
+    }
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();

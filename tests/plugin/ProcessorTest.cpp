@@ -262,3 +262,35 @@ TEST (Processor, ProcessBlockAllocatesNothing)
             fixture.processor.processBlock (block, midi);
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TEST (Processor, NonFiniteInputIsSilenceAndLeavesNoTrace)
+{
+    // Every module on, a long reverb: the worst place for a NaN to get stuck.
+    ProcessorFixture fixture;
+    fixture.set (ParamIDs::spaceDecay, 100.0f);
+    fixture.set (ParamIDs::spaceAmt, 100.0f);
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 3.0e38f };
+    for (float value : bad)
+    {
+        auto block = ProcessorFixture::sineBuffer (2, 512, 0.01);
+        block.setSample (0, 100, value);
+        block.setSample (1, 300, value);
+        fixture.process (block);
+        for (int round = 0; round < 40; ++round)
+        {
+            auto clean = ProcessorFixture::sineBuffer (2, 512, 0.01);
+            fixture.process (clean);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << value << " round " << round;
+            if (round == 39)
+                EXPECT_GT (clean.getMagnitude (0, 0, 512), 0.05f) << "the signal is back";
+        }
+        if (! std::isfinite (value))
+        {
+            EXPECT_GT (fixture.processor.outputPeakDb.load(), -40.0f);
+            EXPECT_LT (fixture.processor.outputPeakDb.load(), 12.0f) << "nothing of the bad sample rings on";
+        }
+    }
+}

@@ -60,5 +60,26 @@ mkdir locked && chmod a-w locked
 check "unwritable output" x "cannot write" "$render" --seconds 0.2 -o /proc/grish-out.wav
 check "output is a folder" x "folder" "$render" --seconds 0.2 -o locked
 
+# Mono 16-bit input at an odd rate, written with the standard library.
+/usr/bin/python3 - <<'PY'
+import math, struct, wave
+with wave.open("mono16.wav", "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i * 0.05))) for i in range(22050)))
+PY
+check "mono 16-bit in, 32-bit float out" 0 "1 ch, 22050 Hz, 32-bit" "$render" mono16.wav --bits 32 -o mono-out.wav
+check "16-bit out" 0 "16-bit" "$render" --seconds 0.3 --bits 16 -o b16.wav
+check "bad bit depth" x "16, 24 or 32" "$render" --bits 20
+check "summary" 0 "real time" "$render" --seconds 0.3 -o s.wav
+
+check "preset" 0 "" "$render" --seconds 0.3 --preset tape -o tape.wav
+check "unknown preset" x "unknown preset" "$render" --preset loud
+check "state saved" 0 "" "$render" --seconds 0.2 --set disType=Fold --set mix=42 --save-state fold.state -o a.wav
+check "state loaded, the settings come back" 0 "" "$render" --seconds 0.2 --state fold.state --save-state again.state -o b.wav
+if cmp -s fold.state again.state; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: state differs"; fi
+if cmp -s a.wav b.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: same state, different audio"; fi
+check "missing state" x "cannot read the state" "$render" --state nothere.state
+check "garbage state" x "not a Tolvane Grish state" "$render" --state text.wav
+
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
