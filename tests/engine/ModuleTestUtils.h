@@ -29,11 +29,11 @@ inline std::pair<std::vector<float>, std::vector<float>> swellingTestSignal (dou
 // bit-identical output, and so does the same engine after a second prepare.
 inline void expectRepeatableWithoutAllocation (const ParamSnapshot& params)
 {
-    const auto [sourceL, sourceR] = swellingTestSignal();
+    const auto source = swellingTestSignal();
     auto render = [&] (EffectEngine& engine, size_t& allocations)
     {
         prepareEngine (engine, params);
-        auto left = sourceL, right = sourceR;
+        auto left = source.first, right = source.second;
         AllocationCounter counter;
         runEngine (engine, left, right, 37);
         allocations = counter.count();
