@@ -8,6 +8,9 @@ else()
     set(GRISH_JUCE_MAJOR ${JUCE_VERSION_MAJOR})
 endif()
 message(STATUS "Building against JUCE ${GRISH_JUCE_MAJOR}")
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
+endif()
 
 # Settings every JUCE-side target of ours shares. The VST2 replacement flag is
 # part of the plug-in's identity (class IDs, state format): it never changes.

@@ -15,4 +15,8 @@ fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+# On a shared machine, GRISH_BUILD_LOCK names a lock file that lets one
+# heavy build run at a time.
+lock=()
+[ -n "${GRISH_BUILD_LOCK:-}" ] && lock=(flock "$GRISH_BUILD_LOCK")
+"${lock[@]}" cmake --build "$build_dir" -j"$(nproc)"

@@ -31,11 +31,15 @@ int main (int argc, char** argv)
 {
     createWindowManagerAtoms();
 
-    // Settings files go to a throw-away home, never the user's own.
+    // Settings files go to a throw-away home, never the user's own. Windows
+    // asks the shell for that folder, not the environment; under Wine it lies
+    // in the test prefix inside the build folder.
     const auto home = juce::File::createTempFile ("grish-test-home");
+#if JUCE_LINUX
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+#endif
 
     // Parameters and the value tree expect the framework (and a message
     // manager) to be up, as they are in any host.

@@ -62,8 +62,9 @@ void pumpMessages (int milliseconds)
 }
 
 // Saves what the X server shows, when ImageMagick's `import` is there.
-void screenshot (const juce::String& name)
+void screenshot ([[maybe_unused]] const juce::String& name)
 {
+#if JUCE_LINUX
     if (! juce::File ("/usr/bin/import").existsAsFile())
         return;
     auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshots");
@@ -72,6 +73,7 @@ void screenshot (const juce::String& name)
     if (import.start (
             juce::StringArray{ "/usr/bin/import", "-window", "root", folder.getChildFile (name).getFullPathName() }))
         import.waitForProcessToFinish (20000);
+#endif
 }
 } // namespace
 
