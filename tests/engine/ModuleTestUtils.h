@@ -47,7 +47,7 @@ inline void expectRepeatableWithoutAllocation (const ParamSnapshot& params)
     const auto againRun = render (first, againAllocations);
 
     EXPECT_EQ (firstAllocations + secondAllocations + againAllocations, 0u);
-    EXPECT_NE (firstRun.first, sourceL) << "the module under test should change the signal";
+    EXPECT_NE (firstRun.first, source.first) << "the module under test should change the signal";
     EXPECT_EQ (firstRun, secondRun) << "two prepared instances differ";
     EXPECT_EQ (firstRun, againRun) << "a second prepare does not restart the module";
 }
