@@ -24,7 +24,9 @@ configure_and_build() { # build folder, sanitizers, extra cmake options...
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DGRISH_SANITIZE="$sanitize" -DGRISH_BUILD_BENCHMARKS=OFF "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    local lock=()
+    [ -n "${GRISH_BUILD_LOCK:-}" ] && lock=(flock "$GRISH_BUILD_LOCK")
+    "${lock[@]}" cmake --build "$dir" -j"$(nproc)"
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0
