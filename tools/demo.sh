@@ -20,5 +20,6 @@ done
 echo
 echo "Demo:        $out_dir/grish-demo-{default,clean,tape,vinyl,crushed}.wav"
 echo "VST3:        $artefacts/VST3/Tolvane Grish.vst3"
+echo "LV2:         $artefacts/LV2/Tolvane Grish.lv2"
 echo "Standalone:  $artefacts/Standalone/Tolvane Grish"
 echo "Render tool: $build_dir/tools/grish-render"

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core # headless windows for the GUI and host tests
     imagemagick                  # screenshots of those windows
+    lilv-utils                   # lv2ls and lv2info read the LV2 bundle in the tests
 )
 
 # The checked builds (tools/test-sanitizers.sh) also want clang, its

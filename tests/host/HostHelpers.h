@@ -23,3 +23,26 @@ inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& 
             return param;
     return nullptr;
 }
+
+#if JUCE_PLUGINHOST_LV2
+// Loading the built LV2 bundle through the framework's LV2 hosting (lilv
+// reads the bundle's .ttl files, as Ardour or Carla do). The format object
+// owns the LV2 world the instances live in, so it lives as long as the tests.
+inline std::unique_ptr<juce::AudioPluginInstance> loadLv2Plugin (double rate = 48000.0, int block = 512)
+{
+    static juce::LV2PluginFormat format;
+    static const bool scanned = []
+    {
+        format.searchPathsForPlugins (
+            juce::FileSearchPath (juce::File (GRISH_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
+        return true;
+    }();
+    juce::ignoreUnused (scanned);
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, GRISH_LV2_URI);
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription (*found[0], rate, block, error);
+}
+#endif

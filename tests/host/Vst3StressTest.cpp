@@ -177,31 +177,33 @@ TEST (Vst3Stress, AutomationAndStateChangesFromOtherThreadsWhileAudioRuns)
 
     // Audio on one thread, automation on another; the host's state calls take
     // the message thread, as a DAW's project save does.
-    std::atomic<bool> running { true };
+    std::atomic<bool> running{ true };
     OutputCheck check;
-    std::thread audio ([&]
-                       {
-                           Signal signal;
-                           juce::AudioBuffer<float> buffer (2, 256);
-                           juce::MidiBuffer midi;
-                           while (running)
-                           {
-                               signal.fill (buffer);
-                               plugin->processBlock (buffer, midi);
-                               check.scan (buffer);
-                           }
-                       });
-    std::thread automation ([&]
-                            {
-                                std::mt19937 random (3);
-                                std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-                                auto& params = plugin->getParameters();
-                                while (running)
-                                {
-                                    params[static_cast<int> (random() % 53)]->setValue (unit (random));
-                                    std::this_thread::sleep_for (std::chrono::microseconds (200));
-                                }
-                            });
+    std::thread audio (
+        [&]
+        {
+            Signal signal;
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                signal.fill (buffer);
+                plugin->processBlock (buffer, midi);
+                check.scan (buffer);
+            }
+        });
+    std::thread automation (
+        [&]
+        {
+            std::mt19937 random (3);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            auto& params = plugin->getParameters();
+            while (running)
+            {
+                params[static_cast<int> (random() % 53)]->setValue (unit (random));
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
 
     const auto end = juce::Time::getMillisecondCounter() + 1500;
     for (int round = 0; juce::Time::getMillisecondCounter() < end; ++round)

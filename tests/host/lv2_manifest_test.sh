@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Reads the built LV2 bundle with Debian's lilv tools, as LV2 hosts read it:
+# the .ttl files parse without complaint, the plug-in is listed under its own
+# URI (not its name, which Debian's JUCE would use), with a stereo pair of
+# audio ports each way, the host's enable switch and every parameter, and the
+# choice lists hold the plain values the plug-in expects.
+set -u
+bundle="$1" # .../Tolvane Grish.lv2
+uri="$2"
+
+if ! command -v lv2ls >/dev/null || ! command -v lv2info >/dev/null; then
+    echo "lv2ls/lv2info missing: install lilv-utils (tools/setup-debian.sh does)"
+    exit 1
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Only this bundle and the LV2 core descriptions; nothing from the user's home.
+export HOME="$work" LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
+failed=0
+fail() {
+    echo "FAIL: $*"
+    failed=1
+}
+
+lv2ls >"$work/list.txt" 2>"$work/err.txt"
+[ "$(grep -cx "$uri" "$work/list.txt")" = 1 ] || fail "lv2ls does not list $uri once: $(cat "$work/list.txt")"
+lv2info "$uri" >"$work/info.txt" 2>>"$work/err.txt" || fail "lv2info $uri failed"
+lv2info -p "$work/plugin.ttl" "$uri" >/dev/null 2>>"$work/err.txt"
+if [ -s "$work/err.txt" ]; then
+    fail "lilv complained:"
+    cat "$work/err.txt"
+fi
+
+info_has() { # description, extended regex
+    grep -Eq "$2" "$work/info.txt" || fail "lv2info: $1"
+}
+info_has "name" "^[[:space:]]*Name:[[:space:]]+Tolvane Grish$"
+info_has "binary in the bundle" "Binary:[[:space:]]+file://.*/Tolvane%20Grish\.lv2/libTolvane%20Grish\.so$"
+# Each port's block: its type lines and its symbol; four audio ports by symbol.
+for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 enabled; do
+    info_has "port $symbol" "Symbol:[[:space:]]+$symbol$"
+done
+[ "$(grep -c "lv2core#AudioPort" "$work/info.txt")" = 4 ] || fail "not four audio ports"
+
+# Every parameter of ours (53) is one the host may write, under its own ID.
+awk '/patch#writable/ { inside = 1 } inside { print } inside && /[;.][[:space:]]*$/ { inside = 0 }' "$work/plugin.ttl" |
+    grep -o "<$uri:[A-Za-z0-9_]*>" | sort -u >"$work/writable.txt"
+count=$(wc -l <"$work/writable.txt")
+[ "$count" = 53 ] || fail "$count writable parameters, expected 53"
+for id in inGain bypass eqHigh noiseOn noiseType disType magFlux; do
+    grep -qx "<$uri:$id>" "$work/writable.txt" || fail "parameter $id is not writable"
+done
+
+# The choice lists: labels in order with the values 0, 1, 2, ... that the
+# declared range (0 to items - 1) and the plug-in use.
+scale_points() { # parameter id -> "label=value" per line
+    awk -v id="plug:$1" '
+        $0 == id { inside = 1; next }
+        /^[^ \t]/ { inside = 0 }
+        inside && /rdfs:label/ && seen_subject { label = $0; sub(/^.*rdfs:label "/, "", label); sub(/".*$/, "", label) }
+        inside && /rdf:value/ { print label "=" $2 }
+        inside && /lv2:scalePoint/ { seen_subject = 1 }
+    ' "$bundle/dsp.ttl" | paste -sd' '
+}
+check_points() { # parameter id, expected
+    local got
+    got=$(scale_points "$1")
+    [ "$got" = "$2" ] || fail "$1 scale points: got '$got', expected '$2'"
+}
+check_points noiseType "Vinyl=0 Tape=1 Hum=2 Static=3 VHS=4 Dust=5"
+check_points disType "Tube=0 Tape=1 Diode=2 Fold=3"
+check_points noiseOn "Off=0 On=1"
+
+[ $failed = 0 ] && echo "PASS"
+exit $failed

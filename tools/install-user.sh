@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs Tolvane Grish for the current user, no root needed:
+#   VST3 -> ~/.vst3, LV2 -> ~/.lv2, tolvane-grish and grish-render -> ~/.local/bin
+# Builds first (tools/build.sh) unless --no-build is given.
+# Usage: tools/install-user.sh [--no-build]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build_dir=${GRISH_BUILD_DIR:-"$HOME/.cache/tolvane-grish/build"}
+
+if [ "${1:-}" != "--no-build" ]; then
+    GRISH_BUILD_DIR="$build_dir" bash "$here/build.sh"
+fi
+if [ ! -f "$build_dir/cmake_install.cmake" ]; then
+    echo "install-user.sh: no build in $build_dir (run without --no-build, or set GRISH_BUILD_DIR)" >&2
+    exit 1
+fi
+
+# The project's own install rules write into a staging prefix; from there the
+# files move to the folders hosts and the shell search in a home directory.
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install "$build_dir" --prefix "$stage" >/dev/null
+
+place() { # staged folder, destination folder
+    local from="$1" to="$2"
+    [ -d "$from" ] || return 0
+    mkdir -p "$to"
+    for item in "$from"/*; do
+        # Replace a bundle whole, so no file of an older version stays in it.
+        rm -rf "${to:?}/$(basename "$item")"
+        cp -R "$item" "$to/"
+        echo "  $to/$(basename "$item")"
+    done
+}
+echo "Installed:"
+place "$stage/lib/vst3" "$HOME/.vst3"
+place "$stage/lib/lv2" "$HOME/.lv2"
+place "$stage/bin" "$HOME/.local/bin"
+
+case ":$PATH:" in
+    *":$HOME/.local/bin:"*) ;;
+    *) echo "Note: $HOME/.local/bin is not on your PATH; add it to run tolvane-grish and grish-render by name." ;;
+esac
