@@ -7,8 +7,9 @@ set -euo pipefail
 export WINEPREFIX=$1
 shift
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko: Wine would offer to download them on first start.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: Wine would offer to download them on first start. No
+# debugger either: a crashing test must fail, not wait for one.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 # Debian's `wine` picks the 64-bit loader when the 32-bit one is missing, but
 # says so on every start; only 64-bit programs run here.
 wine=wine
