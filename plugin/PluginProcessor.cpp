@@ -309,10 +309,33 @@ void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
+
+// The framework's XML parser can step past the end of text that is not valid
+// UTF-8, so a damaged project could crash the host; such a block is refused
+// before it gets there.
+bool holdsValidText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return false;
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return false;
+    const auto count = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (count <= 0)
+        return false;
+    return juce::CharPointer_UTF8::isValidString (bytes + 8, std::min (sizeInBytes - 8, count));
+}
+} // namespace
+
 void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Anything that is not a readable state block is ignored and the current
     // settings stay.
+    if (! holdsValidText (data, sizeInBytes))
+        return;
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }

@@ -104,13 +104,9 @@ TEST (Vst3Stress, RandomBlockSizesIncludingEmptyOnes)
     check.expectClean ("random block sizes");
     EXPECT_GT (check.peak, 0.05f);
 
-    // Buffers with no channels at all. Under Wine, JUCE 7.0.5's Windows
-    // hosting path crashes on such a buffer before a conclusion about our
-    // side can be drawn, so that case is checked on Linux only for now.
-#if ! JUCE_WINDOWS
-    juce::AudioBuffer<float> none (0, 256);
-    plugin->processBlock (none, midi);
-#endif
+    // (A buffer with no channels is checked in-process: JUCE 7.0.5's VST3
+    // hosting hands the plug-in unset channel pointers for one, which is the
+    // test host's fault, not something a real host does.)
 }
 
 TEST (Vst3Stress, EverySampleRateWithPrepareBetween)

@@ -233,7 +233,10 @@ TEST (Processor, UnreadableStatesAreIgnored)
     juce::MemoryBlock badMagic (good);
     static_cast<char*> (badMagic.getData())[0] = 'X';
     const juce::String notXml ("VC2!\x05\x00\x00\x00hello");
+    juce::MemoryBlock invalidText (good);
+    static_cast<char*> (invalidText.getData())[60] = static_cast<char> (0xf8); // no UTF-8 byte starts with 11111
     const std::vector<juce::MemoryBlock> garbage = {
+        invalidText,
         juce::MemoryBlock (good.getData(), 8),
         badMagic,
         withCount (0),
