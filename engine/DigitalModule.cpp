@@ -1,4 +1,5 @@
 #include "DigitalModule.h"
+#include "EngineUnits.h"
 
 #include "OnePoleLowPass.h"
 
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr float activeThreshold = 0.0005f;
 constexpr float initialFocusHz = 20.0f; // split off until the first control update
 constexpr float focusToleranceHz = 0.5f;
 constexpr float cutoffToleranceHz = 1.0f;
@@ -22,10 +22,6 @@ constexpr float bitReductionRange = 12.0f;
 constexpr float widestSmoothingHz = 20000.0f;
 constexpr float smoothingRangeRatio = 0.125f;
 
-float percent (float value)
-{
-    return value * 0.01f;
-}
 } // namespace
 
 void DigitalModule::prepare (double newSampleRate)

@@ -1,4 +1,5 @@
 #include "DistortModule.h"
+#include "EngineUnits.h"
 
 #include "DistortShape.h"
 #include "OnePoleLowPass.h"
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr float activeThreshold = 0.0005f;
 constexpr float initialFocusHz = 20.0f; // split off until the first control update
 constexpr double tapeDullingHz = 9000.0;
 // 2 pi x 18 Hz: the DC blocker's tracking low-pass corner, in radians per second.

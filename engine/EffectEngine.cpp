@@ -1,4 +1,5 @@
 #include "EffectEngine.h"
+#include "EngineUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +38,6 @@ float dbToGain (float db)
     return std::pow (10.0f, db / 20.0f);
 }
 
-float percent (float value)
-{
-    return value * 0.01f;
-}
 } // namespace
 
 EffectEngine::EffectEngine()

@@ -2,6 +2,7 @@
 
 #include "DigitalModule.h"
 #include "DistortModule.h"
+#include "EngineUnits.h"
 #include "FluxDrift.h"
 #include "MagneticModule.h"
 #include "NoiseGenerator.h"
@@ -22,7 +23,7 @@ class EffectEngine
 public:
     static constexpr int maxBlockSize = 64;
     static constexpr int controlInterval = 16;
-    static constexpr float activeThreshold = 0.0005f;
+    static constexpr float activeThreshold = ::activeThreshold;
 
     // Module order of the drift generators, switches, amounts and drift values.
     enum Module

@@ -1,4 +1,5 @@
 #include "MagneticModule.h"
+#include "EngineUnits.h"
 
 #include "FilterCorner.h"
 #include "Xorshift.h"
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr float activeThreshold = 0.0005f;
 constexpr float twoPi = 6.2831855f;
 
 constexpr std::uint32_t leftSeed = 0xC0FFEEu;

@@ -1,4 +1,5 @@
 #include "SpaceReverb.h"
+#include "EngineUnits.h"
 
 #include "FilterCorner.h"
 
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr float activeThreshold = 0.0005f;
 
 constexpr double longestPredelaySeconds = 0.25; // the knob stops at 200 ms
 constexpr int predelayHeadroomSamples = 8;

@@ -1,4 +1,5 @@
 #include "WobbleModule.h"
+#include "EngineUnits.h"
 
 #include "Xorshift.h"
 
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr float activeThreshold = 0.0005f;
 constexpr float twoPi = 6.2831855f;
 
 // The longest wow at the defaults needs about 80 ms of history.

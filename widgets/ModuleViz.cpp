@@ -1,4 +1,5 @@
 #include "ModuleViz.h"
+#include "EngineUnits.h"
 
 #include "DistortShape.h"
 #include "ParameterIDs.h"
@@ -9,7 +10,6 @@
 namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
-constexpr float activeThreshold = 0.0005f;
 // WOBBLE and MAGNETIC keep one point per 8 frames, about 4.3 s of history.
 constexpr int slowDecimation = 8;
 constexpr juce::uint32 dropoutRed = 0xffe5533b;
