@@ -2,8 +2,8 @@
 # Checked builds with clang, each in a build folder of its own:
 #  1. AddressSanitizer + UndefinedBehaviorSanitizer (+ libFuzzer coverage):
 #     every test, then a bounded fuzz run of the state restore;
-#  2. ThreadSanitizer (GRISH_CHECK_THREADS=1): the tests where the audio
-#     thread meets other threads.
+#  2. ThreadSanitizer: every test, above all those where the audio thread
+#     meets the message thread, automation and the editor.
 # Any report fails the run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -37,10 +37,7 @@ export LSAN_OPTIONS=suppressions=$suppressions/lsan.supp:print_suppressions=0
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 asan_dir="$base-asan"
 configure_and_build "$asan_dir" address,undefined -DGRISH_FUZZ=ON
-# Left out: the editor hosted in a window, because JUCE 7.0.5's XEmbed host
-# component (our test host's, not the plug-in's) handles a late X event on
-# its freed state. The plug-in's editor itself runs here in-process.
-(cd "$asan_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j1 -E Vst3HostEditor)
+(cd "$asan_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j1)
 
 echo "== Fuzzing the state restore for ${fuzz_seconds} s"
 corpus=$(mktemp -d)
@@ -53,14 +50,10 @@ if ! "$asan_dir/tests/fuzz/state_fuzzer" -max_total_time="$fuzz_seconds" -timeou
     exit 1
 fi
 
-# The ThreadSanitizer stage has not been brought to a clean run yet; it
-# runs with GRISH_CHECK_THREADS=1.
-[ "${GRISH_CHECK_THREADS:-0}" = 1 ] || exit 0
-
 echo "== ThreadSanitizer"
 tsan_dir="$base-tsan"
 configure_and_build "$tsan_dir" thread
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp
 # ThreadSanitizer's memory layout needs address randomisation off on newer kernels.
 (cd "$tsan_dir" && setarch "$(uname -m)" -R xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure -j1 -R "Stress|Editor|ScopeFeed|Processor|Conformance")
+    ctest --output-on-failure -j1)

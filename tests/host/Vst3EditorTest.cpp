@@ -61,6 +61,19 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Runs the message loop while a user (or the host's automation) moves
+// parameters: the editor follows them on its timer, the audio thread reads them.
+void pumpWhileMovingParameters (juce::AudioPluginInstance& plugin, juce::Random& random, int milliseconds)
+{
+    const auto& params = plugin.getParameters();
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += 25)
+    {
+        for (int i = 0; i < 3; ++i)
+            params[random.nextInt (params.size())]->setValue (random.nextFloat());
+        pumpMessages (25);
+    }
+}
+
 // Saves what the X server shows, when ImageMagick's `import` is there.
 void screenshot ([[maybe_unused]] const juce::String& name)
 {
@@ -77,14 +90,15 @@ void screenshot ([[maybe_unused]] const juce::String& name)
 }
 } // namespace
 
-TEST (Vst3HostEditor, OpensResizesClosesAndReopensWhileAudioRuns)
+TEST (Vst3HostEditor, OpensResizesClosesAndReopensWhileAudioRunsAndParametersMove)
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 256);
     AudioThread audio (*plugin);
+    juce::Random random (7);
 
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 6; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
@@ -95,7 +109,7 @@ TEST (Vst3HostEditor, OpensResizesClosesAndReopensWhileAudioRuns)
         window.setContentNonOwned (editor.get(), true);
         window.setTopLeftPosition (20, 20);
         window.setVisible (true);
-        pumpMessages (400);
+        pumpWhileMovingParameters (*plugin, random, 400);
         EXPECT_TRUE (window.isOnDesktop());
 
         if (round == 0)
@@ -104,14 +118,18 @@ TEST (Vst3HostEditor, OpensResizesClosesAndReopensWhileAudioRuns)
         for (auto size : { juce::Point<int> (1100, 690), juce::Point<int> (1800, 1050), juce::Point<int> (1260, 750) })
         {
             editor->setSize (size.x, size.y);
-            pumpMessages (150);
+            pumpWhileMovingParameters (*plugin, random, 150);
             EXPECT_EQ (editor->getWidth(), size.x);
             EXPECT_EQ (editor->getHeight(), size.y);
         }
         if (round == 0)
             screenshot ("host-window-after-resize.png");
 
+        // JUCE 7's XEmbed host component answers the X events of taking the
+        // editor out of the window with a deferred call on its own state; let
+        // those run before the editor goes, as a host's message loop would.
         window.clearContentComponent();
+        pumpMessages (100);
         editor.reset();
         plugin->editorBeingDeleted (nullptr);
         pumpMessages (100);
