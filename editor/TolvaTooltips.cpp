@@ -3,6 +3,10 @@
 #include "TipTexts.h"
 #include "TolvaLookAndFeel.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
 namespace
 {
 constexpr int tooltipDelayMs = 450;
@@ -62,7 +66,21 @@ TipLanguage TolvaTooltips::loadLanguage()
     const auto file = settingsFile();
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return TipLanguage::english;
-    return file.loadFileAsString().contains (spanishSetting) ? TipLanguage::spanish : TipLanguage::english;
+
+    // The key counts wherever it stands. Decoding the file as text stops at
+    // the first zero byte, so the raw bytes are searched too; the decoded text
+    // still catches a file saved as UTF-16 with a byte-order mark.
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return TipLanguage::english;
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    const auto* end = begin + bytes.getSize();
+    const auto keyLength = std::strlen (spanishSetting);
+    const bool inBytes = std::search (begin, end, spanishSetting, spanishSetting + keyLength) != end;
+    const bool inText = ! inBytes && juce::String::createStringFromData (
+                                         begin, static_cast<int> (std::min<size_t> (bytes.getSize(), INT_MAX)))
+                                         .contains (spanishSetting);
+    return inBytes || inText ? TipLanguage::spanish : TipLanguage::english;
 }
 
 void TolvaTooltips::saveLanguage (TipLanguage newLanguage)

@@ -101,3 +101,50 @@ TEST_F (TooltipsFixture, BrokenSettingsFallBackToEnglishWithoutHarm)
     EXPECT_EQ (blocked.getLanguage(), TipLanguage::spanish);
     TolvaTooltips::settingsFile().getParentDirectory().deleteFile();
 }
+
+TEST_F (TooltipsFixture, HugeBinaryAndVanishingFilesKeepTheirMeaning)
+{
+    // The key counts wherever it stands in the file, whatever surrounds it.
+    juce::MemoryBlock noise (16 * 1024 * 1024); // binary, zero bytes included
+    juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize());
+    const auto utf16 = juce::String ("tooltips=es\r\n").toUTF16();
+    juce::MemoryBlock wideText ("\xff\xfe", 2); // UTF-16 with a byte-order mark
+    wideText.append (utf16.getAddress(), juce::CharPointer_UTF16::getBytesRequiredFor (utf16));
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        TipLanguage expected;
+    };
+    const Case cases[] = {
+        { "16 MB of noise", noise, TipLanguage::english },
+        { "16 MB of noise, then the key",
+          [&]
+          {
+              auto b = noise;
+              b.append ("tooltips=es", 11);
+              return b;
+          }(),
+          TipLanguage::spanish },
+        { "UTF-16 text", wideText, TipLanguage::spanish },
+    };
+    for (const auto& c : cases)
+    {
+        auto file = TolvaTooltips::settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        TolvaTooltips tips (parent);
+        EXPECT_EQ (tips.getLanguage(), c.expected) << c.what;
+        tips.toggle();
+        EXPECT_EQ (file.getSize(), 13) << c.what << ": the toggle leaves just the one line";
+    }
+
+    // The file goes away between two editors: English, and the next toggle
+    // writes it again.
+    ASSERT_TRUE (TolvaTooltips::settingsFile().deleteFile());
+    TolvaTooltips tips (parent);
+    EXPECT_EQ (tips.getLanguage(), TipLanguage::english);
+    tips.toggle();
+    EXPECT_EQ (TolvaTooltips::settingsFile().loadFileAsString(), "tooltips=es\r\n");
+}
