@@ -85,26 +85,19 @@ void BM_DigitalOnly (benchmark::State& state)
 }
 void BM_WobbleOnly (benchmark::State& state)
 {
-    auto p = frameOnly();
-    p.wobOn = true;
-    runEngine (state, p);
+    runEngine (state, onlyModule (&ParamSnapshot::wobOn));
 }
 void BM_MagneticOnly (benchmark::State& state)
 {
-    auto p = frameOnly();
-    p.magOn = true;
-    runEngine (state, p);
+    runEngine (state, onlyModule (&ParamSnapshot::magOn));
 }
 void BM_SpaceOnly (benchmark::State& state)
 {
-    auto p = frameOnly();
-    p.spaceOn = true;
-    runEngine (state, p);
+    runEngine (state, onlyModule (&ParamSnapshot::spaceOn));
 }
 void BM_SpaceOnlyLongestDecay (benchmark::State& state)
 {
-    auto p = frameOnly();
-    p.spaceOn = true;
+    auto p = onlyModule (&ParamSnapshot::spaceOn);
     p.spaceDecay = 100.0f;
     runEngine (state, p);
 }
