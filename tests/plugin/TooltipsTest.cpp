@@ -107,7 +107,8 @@ TEST_F (TooltipsFixture, HugeBinaryAndVanishingFilesKeepTheirMeaning)
     // The key counts wherever it stands in the file, whatever surrounds it.
     juce::MemoryBlock noise (16 * 1024 * 1024); // binary, zero bytes included
     juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize());
-    const auto utf16 = juce::String ("tooltips=es\r\n").toUTF16();
+    const juce::String line ("tooltips=es\r\n");
+    const auto utf16 = line.toUTF16(); // lives as long as `line`
     juce::MemoryBlock wideText ("\xff\xfe", 2); // UTF-16 with a byte-order mark
     wideText.append (utf16.getAddress(), juce::CharPointer_UTF16::getBytesRequiredFor (utf16));
 
