@@ -1,15 +1,13 @@
 #include "DigitalModule.h"
 #include "EngineUnits.h"
 
-#include "OnePoleLowPass.h"
+#include "FilterCorner.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float initialFocusHz = 20.0f; // split off until the first control update
-constexpr float focusToleranceHz = 0.5f;
 constexpr float cutoffToleranceHz = 1.0f;
 
 // Full rate reduction holds each value for 1/2200 s.
@@ -28,14 +26,13 @@ void DigitalModule::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     focus.prepare (sampleRate);
-    focus.setFrequency (initialFocusHz);
     for (int ch = 0; ch < 2; ++ch)
     {
         phase[ch] = 1.0f; // the first processed sample is captured at once
         held[ch] = 0.0f;
         smootherState[ch] = 0.0f;
-        smootherCoef[ch] = OnePoleLowPass::coefficientForCorner (sampleRate, widestSmoothingHz);
     }
+    smootherCoef = onePoleCornerCoefficient (widestSmoothingHz, sampleRate);
     smootherCutoff = widestSmoothingHz;
     lastAmount = -1.0f;
     lastBalance = -1.0f;
@@ -45,8 +42,7 @@ void DigitalModule::updateControl (float effectiveAmount, float balancePercent, 
 {
     updateRateAndBits (effectiveAmount, percent (balancePercent));
 
-    if (std::abs (focusHz - focus.frequency) > focusToleranceHz)
-        focus.setFrequency (focusHz);
+    focus.follow (focusHz);
 
     updateSmoothing (smoothPercent);
 }
@@ -75,8 +71,7 @@ void DigitalModule::updateSmoothing (float smoothPercent)
         return;
 
     smootherCutoff = cutoff;
-    const float coef = OnePoleLowPass::coefficientForCorner (sampleRate, cutoff);
-    smootherCoef[0] = smootherCoef[1] = coef;
+    smootherCoef = onePoleCornerCoefficient (cutoff, sampleRate);
 }
 
 float DigitalModule::quantise (float value) const
@@ -107,7 +102,7 @@ float DigitalModule::processChannel (int channel, float x, float mix)
     // Quantising the held value every sample lets a new grid apply at once,
     // even between hold instants.
     const float q = quantise (held[channel]);
-    smootherState[channel] += (q - smootherState[channel]) * smootherCoef[channel];
+    smootherState[channel] += (q - smootherState[channel]) * smootherCoef;
 
     return x + mix * ((smootherState[channel] + low) - x);
 }

@@ -15,7 +15,7 @@ struct DigitalModule
     float phaseStep = 1.0f; // 1 captures every sample
     float levels = 32768.0f;
     float invLevels = 1.0f / 32768.0f;
-    float smootherCoef[2] = { 1.0f, 1.0f };
+    float smootherCoef = 1.0f; // both channels
     float smootherState[2] = {};
     float smootherCutoff = 20000.0f;
     float lastAmount = -1.0f; // -1: phaseStep and levels not yet computed for this rate

@@ -2,17 +2,15 @@
 #include "EngineUnits.h"
 
 #include "DistortShape.h"
-#include "OnePoleLowPass.h"
+#include "FilterCorner.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float initialFocusHz = 20.0f; // split off until the first control update
 constexpr double tapeDullingHz = 9000.0;
 // 2 pi x 18 Hz: the DC blocker's tracking low-pass corner, in radians per second.
 constexpr double dcBlockerRadiansPerSecond = 113.09733;
-constexpr float focusToleranceHz = 0.5f;
 
 // drive = 1 + 4a + 12a^2: 1 at amount 0, 2.75 at 25 %, 17 (about +24.6 dB) at full amount.
 constexpr float driveLinear = 4.0f;
@@ -23,13 +21,12 @@ void DistortModule::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     focus.prepare (sampleRate);
-    focus.setFrequency (initialFocusHz);
     for (int ch = 0; ch < 2; ++ch)
     {
         tapeState[ch] = 0.0f;
         dcState[ch] = 0.0f;
-        tapeCoef[ch] = OnePoleLowPass::coefficientForCorner (sampleRate, tapeDullingHz);
     }
+    tapeCoef = onePoleCornerCoefficient (tapeDullingHz, sampleRate);
     dcCoef = 1.0f - std::exp (static_cast<float> (-dcBlockerRadiansPerSecond / sampleRate));
 }
 
@@ -42,8 +39,7 @@ void DistortModule::updateControl (float effectiveAmount, float focusHz)
         makeup = 1.0f / std::sqrt (drive);
     }
 
-    if (std::abs (focusHz - focus.frequency) > focusToleranceHz)
-        focus.setFrequency (focusHz);
+    focus.follow (focusHz);
 }
 
 void DistortModule::process (float& left, float& right, float effectiveAmount, int typeIndex, float mix)
@@ -63,7 +59,7 @@ float DistortModule::processChannel (int channel, float x, int typeIndex, float 
     if (typeIndex == tapeType)
     {
         // Dulls the saturated signal; its state survives switching type away and back.
-        tapeState[channel] += (shaped - tapeState[channel]) * tapeCoef[channel];
+        tapeState[channel] += (shaped - tapeState[channel]) * tapeCoef;
         shaped = tapeState[channel];
     }
 

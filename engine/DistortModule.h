@@ -10,7 +10,7 @@ struct DistortModule
 {
     double sampleRate = 48000.0;
     FocusSplitFilter focus;
-    float tapeCoef[2] = { 1.0f, 1.0f };
+    float tapeCoef = 1.0f; // both channels
     float tapeState[2] = {};
     float dcCoef = 0.0f;
     float dcState[2] = {};

@@ -8,6 +8,8 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 constexpr double maxCornerFraction = 0.45; // keeps the corner clear of Nyquist
 constexpr double sqrtTwo = 1.41421356;     // Q = 1/sqrt(2): Butterworth
+constexpr float offFrequencyHz = 20.0f;
+constexpr float followToleranceHz = 0.5f;
 } // namespace
 
 void FocusSplitFilter::prepare (double newSampleRate)
@@ -15,6 +17,13 @@ void FocusSplitFilter::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     for (int ch = 0; ch < 2; ++ch)
         s1[ch] = s2[ch] = 0.0;
+    setFrequency (offFrequencyHz);
+}
+
+void FocusSplitFilter::follow (float hz)
+{
+    if (std::abs (hz - frequency) > followToleranceHz)
+        setFrequency (hz);
 }
 
 void FocusSplitFilter::setFrequency (float hz)

@@ -15,11 +15,16 @@ struct FocusSplitFilter
 
     static constexpr float engageAboveHz = 25.0f;
 
-    // Stores the rate and clears both channels' state.
+    // Stores the rate, clears both channels' state and sets the split off
+    // (20 Hz) until the first control update.
     void prepare (double newSampleRate);
 
     // Recomputes the coefficients even when the split is off, leaving the state alone.
     void setFrequency (float hz);
+
+    // Once per control tick: setFrequency, but only once the setting has moved
+    // by more than half a hertz, so a knob at rest costs nothing.
+    void follow (float hz);
 
     // Low band of one sample for channel 0 or 1; 0 (state untouched) while off.
     float lowBand (int channel, float x);

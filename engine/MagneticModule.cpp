@@ -2,6 +2,7 @@
 #include "EngineUnits.h"
 
 #include "FilterCorner.h"
+#include "OnePole.h"
 #include "Xorshift.h"
 
 #include <algorithm>
@@ -18,8 +19,7 @@ constexpr float rightPhaseStart = 0.25f; // the right shaking starts a quarter c
 // The wander timings below hold at a rate of 6 Hz and scale with the rate.
 constexpr float referenceRateHz = 6.0f;
 constexpr double wanderGlideSeconds = 0.6;
-constexpr float minWanderHoldSeconds = 0.3f;
-constexpr float wanderHoldSpreadSeconds = 0.9f;
+constexpr WanderHold wanderHold{ 0.3f, 0.9f };
 constexpr float wanderSpeedNudge = 0.2f; // the wander moves the shake speed by ±20 %
 constexpr float shakeRateRatio = 1.7f;   // shaking runs at 1.7 × the rate
 
@@ -43,11 +43,6 @@ constexpr float dropDbPerAmount = 20.0f;
 constexpr float dropDepthFloor = 0.4f; // random share of the amount-dependent depth: 0.4 … 1
 constexpr float dropDepthSpread = 0.6f;
 
-float glideCoefficient (double seconds, double sampleRate)
-{
-    return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
-}
-
 } // namespace
 
 void MagneticModule::prepare (double newSampleRate)
@@ -58,17 +53,16 @@ void MagneticModule::prepare (double newSampleRate)
     {
         rng[ch] = seeds[ch] != 0 ? seeds[ch] : 1u; // xorshift never leaves zero
         lp1State[ch] = lp2State[ch] = 0.0f;
-        wander[ch] = wanderTarget[ch] = 0.0f;
-        wanderCountdown[ch] = 0;
+        wander[ch].reset (sampleRate, wanderGlideSeconds);
         phase[ch] = ch == 0 ? 0.0f : rightPhaseStart;
         dropGain[ch] = 1.0f;
         dropTarget[ch] = 0.0f;
         dropCountdown[ch] = 0;
     }
     lastCutoff = 0.0f;
-    wanderCoef = glideCoefficient (wanderGlideSeconds, sampleRate);
-    fallCoef = glideCoefficient (dropFallSeconds, sampleRate);
-    riseCoef = glideCoefficient (dropRiseSeconds, sampleRate);
+    lastAmount = lastWearWeight = -1.0f;
+    fallCoef = OnePole::coefficientFor (sampleRate, dropFallSeconds);
+    riseCoef = OnePole::coefficientFor (sampleRate, dropRiseSeconds);
 }
 
 float MagneticModule::channelGain (int ch, float amount, float wearWeight, float flutterWeight, float rateHz,
@@ -77,19 +71,10 @@ float MagneticModule::channelGain (int ch, float amount, float wearWeight, float
     const float sr = static_cast<float> (sampleRate);
     const float rateScale = rateHz / referenceRateHz;
 
-    wanderCountdown[ch] -= 1;
-    if (wanderCountdown[ch] <= 0)
-    {
-        const std::uint32_t r1 = xorshift32 (rng[ch]);
-        wanderTarget[ch] = whiteFromBits (r1);
-        const std::uint32_t r2 = xorshift32 (r1);
-        rng[ch] = r2;
-        wanderCountdown[ch] =
-            static_cast<int> ((uniformFromBits (r2) * wanderHoldSpreadSeconds + minWanderHoldSeconds) / rateScale * sr);
-    }
-    wander[ch] += (wanderTarget[ch] - wander[ch]) * wanderCoef * rateScale;
+    // The wander's clock runs with the rate.
+    const float drift = wander[ch].advance (rng[ch], wanderHold, sr, rateScale);
 
-    phase[ch] += rateHz * shakeRateRatio / sr * (1.0f + wanderSpeedNudge * wander[ch]);
+    phase[ch] += rateHz * shakeRateRatio / sr * (1.0f + wanderSpeedNudge * drift);
     if (phase[ch] >= 1.0f)
         phase[ch] -= 1.0f;
     const float lfo = 0.5f + 0.5f * std::sin (twoPi * phase[ch]);
@@ -119,22 +104,27 @@ float MagneticModule::channelGain (int ch, float amount, float wearWeight, float
     }
     dropGain[ch] += (dropGoal - dropGain[ch]) * (dropGain[ch] > dropGoal ? fallCoef : riseCoef);
 
-    const float h = wander[ch] * amount * wanderDepth * wearWeight;
+    const float h = drift * amount * wanderDepth * wearWeight;
     const float wanderGain = 1.0f + h + 0.5f * h * h; // second-order exponential
     const float shake = 1.0f - amount * shakeDepth * flutterWeight * lfo;
     return wanderGain * shake * dropGain[ch];
 }
 
-void MagneticModule::updateLowPass (float cutoffHz)
+void MagneticModule::updateLowPass (float amount, float wearWeight)
 {
+    // The amount moves only at control ticks and the balance once a block, so
+    // the corner is worked out again only when either has moved.
+    if (amount == lastAmount && wearWeight == lastWearWeight)
+        return;
+    lastAmount = amount;
+    lastWearWeight = wearWeight;
+
+    const float cutoffHz = brightestCutoffHz * std::pow (fullWearCutoffRatio, wearWeight * amount);
     if (std::abs (cutoffHz - lastCutoff) > cutoffTolerance * lastCutoff)
     {
         lastCutoff = cutoffHz;
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            lp1Coef[ch] = onePoleCornerCoefficient (cutoffHz, sampleRate);
-            lp2Coef[ch] = onePoleCornerCoefficient (secondPoleRatio * cutoffHz, sampleRate);
-        }
+        lp1Coef = onePoleCornerCoefficient (cutoffHz, sampleRate);
+        lp2Coef = onePoleCornerCoefficient (secondPoleRatio * cutoffHz, sampleRate);
     }
 }
 
@@ -152,7 +142,7 @@ void MagneticModule::process (float& left, float& right, float amount, float bal
 
     const float wearWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
     const float flutterWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
-    const float cutoffHz = brightestCutoffHz * std::pow (fullWearCutoffRatio, wearWeight * amount);
+    updateLowPass (amount, wearWeight);
 
     const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight, rateHz, dropouts);
     const float gainRight = channelGain (1, amount, wearWeight, flutterWeight, rateHz, dropouts);
@@ -162,9 +152,8 @@ void MagneticModule::process (float& left, float& right, float amount, float bal
     float* samples[2] = { &left, &right };
     for (int ch = 0; ch < 2; ++ch)
     {
-        updateLowPass (cutoffHz);
-        lp1State[ch] += (*samples[ch] - lp1State[ch]) * lp1Coef[ch];
-        lp2State[ch] += (lp1State[ch] - lp2State[ch]) * lp2Coef[ch];
+        lp1State[ch] += (*samples[ch] - lp1State[ch]) * lp1Coef;
+        lp2State[ch] += (lp1State[ch] - lp2State[ch]) * lp2Coef;
         *samples[ch] = lp2State[ch] * gains[ch];
     }
 }

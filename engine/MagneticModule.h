@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RandomWander.h"
+
 #include <cstdint>
 
 // Worn tape: two one-pole low-passes dull the highs, a slow random wander
@@ -11,19 +13,18 @@ struct MagneticModule
 {
     double sampleRate = 48000.0;
     std::uint32_t rng[2] = {};
-    float lp1Coef[2] = {}, lp1State[2] = {};
-    float lp2Coef[2] = {}, lp2State[2] = {};
-    float wander[2] = {}, wanderTarget[2] = {};
-    int wanderCountdown[2] = {};
+    float lp1Coef = 0.0f, lp1State[2] = {};
+    float lp2Coef = 0.0f, lp2State[2] = {};
+    RandomWander wander[2]; // level wander, shares each channel's generator with the dropouts
     float phase[2] = {};    // shaking oscillator, cycles
     float dropGain[2] = {}; // smoothed dropout gain, 1 when no dropout
     float dropTarget[2] = {};
     int dropCountdown[2] = {}; // samples left in the current dropout, 0 when none
-    float wanderCoef = 0.0f;
     float fallCoef = 0.0f;
     float riseCoef = 0.0f;
-    float lastCutoff = 0.0f; // high-loss corner the low-pass coefficients were computed for
-    float gainTap = 1.0f;    // left-channel gain of the last sample
+    float lastCutoff = 0.0f;                          // high-loss corner the low-pass coefficients were computed for
+    float lastAmount = -1.0f, lastWearWeight = -1.0f; // what lastCutoff came from; -1 before the first
+    float gainTap = 1.0f;                             // left-channel gain of the last sample
 
     MagneticModule() { prepare (sampleRate); }
 
@@ -35,5 +36,5 @@ struct MagneticModule
 
 private:
     float channelGain (int channel, float amount, float wearWeight, float flutterWeight, float rateHz, float dropouts);
-    void updateLowPass (float cutoffHz);
+    void updateLowPass (float amount, float wearWeight);
 };

@@ -89,11 +89,17 @@ void NoiseGenerator::prepare (double newSampleRate)
     lineStep = lineWhineHz / sampleRate;
     hasLineWhine = sampleRate > lineWhineMinRate;
 
+    toneSetting = -1.0f;
     setTone (defaultTone);
 }
 
 void NoiseGenerator::setTone (float tone01)
 {
+    // Called every control tick; the corners only change with the knob.
+    if (tone01 == toneSetting)
+        return;
+    toneSetting = tone01;
+
     const double t = std::clamp (tone01, 0.0f, 1.0f);
     const double corner = lowestToneHz * std::pow (toneRangeRatio, t);
     tone[0].setCorner (sampleRate, corner);

@@ -36,6 +36,7 @@ struct NoiseGenerator
     double clickChance = 0.0, burstChance = 0.0, speckChance = 0.0;
     double humStep = 0.0, swellStep = 0.0, lineStep = 0.0;
     bool hasLineWhine = false;
+    float toneSetting = -1.0f; // the tone the tone filters were set for; -1 before prepare
 
     void prepare (double newSampleRate);
 

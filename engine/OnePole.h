@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-// Control-rate smoother: one advance per control tick moves `current` a fixed
-// fraction of the way towards `target`.
+// One-pole smoother: each advance moves `current` a fixed fraction of the way
+// towards `target`. The engine advances its controls once per control tick,
+// the reverb its parameters once per sample.
 struct OnePole
 {
     float current = 0.0f;

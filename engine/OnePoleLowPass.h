@@ -10,12 +10,7 @@ struct OnePoleLowPass
     float coef = 1.0f;
     float state = 0.0f;
 
-    static float coefficientForCorner (double sampleRate, double cornerHz)
-    {
-        return onePoleCornerCoefficient (cornerHz, sampleRate);
-    }
-
-    void setCorner (double sampleRate, double cornerHz) { coef = coefficientForCorner (sampleRate, cornerHz); }
+    void setCorner (double sampleRate, double cornerHz) { coef = onePoleCornerCoefficient (cornerHz, sampleRate); }
 
     float process (float input)
     {

@@ -51,10 +51,6 @@ constexpr float householderShare = 0.25f; // 2 / numLines
 constexpr float networkOutputGain = 1.6f;
 constexpr float earlyMix = 0.5f;
 
-float glideCoefficient (double seconds, double sampleRate)
-{
-    return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
-}
 } // namespace
 
 void ReverbTank::prepare (double newSampleRate)
@@ -70,6 +66,8 @@ void ReverbTank::prepare (double newSampleRate)
         modStep[k] = modulationHz[k] / sr;
         lineDelayAtUnitSize[k] = static_cast<float> (lineBaseMs[k]) * 0.001f * sr;
     }
+    dampingReferenceCosine =
+        std::cos (twoPiDouble * std::min (highestCornerFraction * sampleRate, dampingReferenceHz) / sampleRate);
     erLine.resize (earlyLineHeadroomSamples + static_cast<int> (earlyLineSeconds * sampleRate));
 
     for (int chain = 0; chain < 2; ++chain)
@@ -84,15 +82,15 @@ void ReverbTank::prepare (double newSampleRate)
             allpass.gain = diffuserGains[stage];
         }
 
-    size.coefficient = glideCoefficient (sizeGlide, sampleRate);
-    decay.coefficient = glideCoefficient (decayGlide, sampleRate);
-    dampingRatio.coefficient = glideCoefficient (dampingGlide, sampleRate);
-    earlyLevel.coefficient = glideCoefficient (earlyGlide, sampleRate);
-    modDepth.coefficient = glideCoefficient (depthGlide, sampleRate);
-    width.coefficient = glideCoefficient (widthGlide, sampleRate);
-    inputGain.coefficient = glideCoefficient (inputGlide, sampleRate);
-    wetGain.coefficient = glideCoefficient (wetGlide, sampleRate);
-    kill.coefficient = glideCoefficient (killGlide, sampleRate);
+    size.coefficient = OnePole::coefficientFor (sampleRate, sizeGlide);
+    decay.coefficient = OnePole::coefficientFor (sampleRate, decayGlide);
+    dampingRatio.coefficient = OnePole::coefficientFor (sampleRate, dampingGlide);
+    earlyLevel.coefficient = OnePole::coefficientFor (sampleRate, earlyGlide);
+    modDepth.coefficient = OnePole::coefficientFor (sampleRate, depthGlide);
+    width.coefficient = OnePole::coefficientFor (sampleRate, widthGlide);
+    inputGain.coefficient = OnePole::coefficientFor (sampleRate, inputGlide);
+    wetGain.coefficient = OnePole::coefficientFor (sampleRate, wetGlide);
+    kill.coefficient = OnePole::coefficientFor (sampleRate, killGlide);
 
     setParameters (1.0f, 1.5f, 0.5f, 0.3f, 0.6f, 1.0f, true);
     for (auto* silent : { &inputGain, &wetGain, &kill })
@@ -141,8 +139,7 @@ void ReverbTank::updateDamping()
     const double killNow = kill.current;
     const double t60 = decay.current * (1.0 - killNow) + killedDecaySeconds * killNow;
     const double highT60 = std::max (shortestHighDecaySeconds, dampingRatio.current * t60);
-    const double c =
-        std::cos (twoPiDouble * std::min (highestCornerFraction * sampleRate, dampingReferenceHz) / sampleRate);
+    const double c = dampingReferenceCosine;
 
     for (int k = 0; k < numLines; ++k)
     {
@@ -180,7 +177,7 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
 
         for (auto* parameter :
              { &size, &decay, &dampingRatio, &earlyLevel, &modDepth, &width, &inputGain, &wetGain, &kill })
-            parameter->glide();
+            parameter->advance();
 
         const float xL = inputGain.current * inLeft[n];
         const float xR = inputGain.current * inRight[n];

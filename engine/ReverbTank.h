@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FractionalDelay.h"
+#include "OnePole.h"
 
 #include <vector>
 
@@ -13,16 +14,6 @@ struct ReverbTank
     static constexpr int numLines = 8;
     static constexpr int numDiffuserStages = 4;
     static constexpr int dampingInterval = 16; // samples between damping redesigns
-
-    // A parameter that glides towards its target by a fixed fraction per sample.
-    struct Glided
-    {
-        float current = 0.0f;
-        float target = 0.0f;
-        float coefficient = 1.0f;
-
-        void glide() { current += (target - current) * coefficient; }
-    };
 
     // Schroeder allpass over a fixed-length buffer.
     struct AllpassStage
@@ -48,18 +39,19 @@ struct ReverbTank
     float dampState[numLines] = {};
     float dampCoef[numLines] = {}; // y = dampCoef·x + dampPole·y
     float dampPole[numLines] = {};
+    double dampingReferenceCosine = 1.0;         // cos of the damping reference frequency at this rate
     AllpassStage diffuser[2][numDiffuserStages]; // chain 0 takes the left input, chain 1 the right
     DelayRing erLine;
 
-    Glided size;         // scales the network and early-reflection delays
-    Glided decay;        // T60 in seconds at low frequencies
-    Glided dampingRatio; // T60 near 5 kHz as a share of the low-frequency T60
-    Glided earlyLevel;
-    Glided modDepth;
-    Glided width;
-    Glided inputGain;
-    Glided wetGain;
-    Glided kill; // 1 shortens the decay towards 0.12 s once the module is switched off
+    OnePole size;         // scales the network and early-reflection delays
+    OnePole decay;        // T60 in seconds at low frequencies
+    OnePole dampingRatio; // T60 near 5 kHz as a share of the low-frequency T60
+    OnePole earlyLevel;
+    OnePole modDepth;
+    OnePole width;
+    OnePole inputGain;
+    OnePole wetGain;
+    OnePole kill; // 1 shortens the decay towards 0.12 s once the module is switched off
 
     float lineDelayAtUnitSize[numLines] = {}; // samples
 

@@ -67,11 +67,8 @@ void SpaceReverb::setFocus (float focusValue)
         focusValue >= 0.0f ? openLowPassHz : darkestLowPassHz + (openLowPassHz - darkestLowPassHz) * darkness;
     const float thinness = focusValue * focusValue;
     const float highPassHz = focusValue <= 0.0f ? openHighPassHz : openHighPassHz + thinnestHighPassExtraHz * thinness;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        focusLpCoef[ch] = onePoleCornerCoefficient (lowPassHz, sampleRate);
-        focusHpCoef[ch] = onePoleCornerCoefficient (highPassHz, sampleRate);
-    }
+    focusLpCoef = onePoleCornerCoefficient (lowPassHz, sampleRate);
+    focusHpCoef = onePoleCornerCoefficient (highPassHz, sampleRate);
 }
 
 void SpaceReverb::process (float* left, float* right, int n)
@@ -106,8 +103,8 @@ void SpaceReverb::processChunk (float* left, float* right, int n)
         {
             const float delayed = preLine[ch].read (predelaySamples);
             preLine[ch].push (samples[i]);
-            focusLpState[ch] += (delayed - focusLpState[ch]) * focusLpCoef[ch];
-            focusHpState[ch] += (focusLpState[ch] - focusHpState[ch]) * focusHpCoef[ch];
+            focusLpState[ch] += (delayed - focusLpState[ch]) * focusLpCoef;
+            focusHpState[ch] += (focusLpState[ch] - focusHpState[ch]) * focusHpCoef;
             scratchIn[ch][i] = focusLpState[ch] - focusHpState[ch];
         }
     }

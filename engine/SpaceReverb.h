@@ -16,8 +16,8 @@ struct SpaceReverb
     double sampleRate = 48000.0;
     ReverbTank tank;
     DelayRing preLine[2];
-    float focusLpCoef[2] = {}, focusLpState[2] = {};
-    float focusHpCoef[2] = {}, focusHpState[2] = {}; // low-pass whose output is subtracted
+    float focusLpCoef = 0.0f, focusLpState[2] = {};
+    float focusHpCoef = 0.0f, focusHpState[2] = {}; // low-pass whose output is subtracted
     float scratchIn[2][scratchSize] = {};
     float scratchWet[2][scratchSize] = {};
     float predelaySamples = 2.0f;

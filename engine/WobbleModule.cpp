@@ -1,8 +1,6 @@
 #include "WobbleModule.h"
 #include "EngineUnits.h"
 
-#include "Xorshift.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +14,7 @@ constexpr int lineHeadroomSamples = 8;
 
 constexpr std::uint32_t wanderSeed = 0xBEEF01u;
 constexpr double wanderGlideSeconds = 0.35;
-constexpr float minWanderHoldSeconds = 0.25f;
-constexpr float wanderHoldSpreadSeconds = 0.8f;
+constexpr WanderHold wanderHold{ 0.25f, 0.8f };
 
 // One cent as a fraction of frequency: 2^(1/1200) - 1.
 constexpr float centFraction = 0.000578f;
@@ -57,26 +54,8 @@ void WobbleModule::prepare (double newSampleRate)
     wowPhase = 0.0f;
     flutPhase = 0.0f;
     rng = wanderSeed;
-    wander = 0.0f;
-    wanderTarget = 0.0f;
-    wanderCountdown = 0;
-    wanderCoef = static_cast<float> (1.0 - std::exp (-1.0 / (wanderGlideSeconds * sampleRate)));
+    wander.reset (sampleRate, wanderGlideSeconds);
     delayMs = 0.0f;
-}
-
-void WobbleModule::stepWander()
-{
-    wanderCountdown -= 1;
-    if (wanderCountdown <= 0)
-    {
-        const std::uint32_t r1 = xorshift32 (rng);
-        wanderTarget = whiteFromBits (r1);
-        const std::uint32_t r2 = xorshift32 (r1);
-        rng = r2;
-        const float holdSeconds = uniformFromBits (r2) * wanderHoldSpreadSeconds + minWanderHoldSeconds;
-        wanderCountdown = static_cast<int> (holdSeconds * static_cast<float> (sampleRate));
-    }
-    wander += (wanderTarget - wander) * wanderCoef;
 }
 
 void WobbleModule::process (float& left, float& right, float amount, float balance, float wowHz, float flutHz,
@@ -91,9 +70,8 @@ void WobbleModule::process (float& left, float& right, float amount, float balan
         return;
     }
 
-    stepWander();
-
     const float sr = static_cast<float> (sampleRate);
+    const float drift = wander.advance (rng, wanderHold, sr);
     const float wowWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
     const float flutWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
 
@@ -104,10 +82,10 @@ void WobbleModule::process (float& left, float& right, float amount, float balan
     const float flutDepth =
         amount * flutterCents * flutWeight * centFraction * sr / (std::max (slowestFlutterForDepth, flutHz) * twoPi);
 
-    flutPhase += (1.0f + flutterSpeedWander * wander) * flutHz / sr;
+    flutPhase += (1.0f + flutterSpeedWander * drift) * flutHz / sr;
     if (flutPhase >= 1.0f)
         flutPhase -= 1.0f;
-    wowPhase += (1.0f + wowSpeedWander * wander) * wowHz / sr;
+    wowPhase += (1.0f + wowSpeedWander * drift) * wowHz / sr;
     if (wowPhase >= 1.0f)
         wowPhase -= 1.0f;
 
@@ -115,7 +93,7 @@ void WobbleModule::process (float& left, float& right, float amount, float balan
     auto delayFor = [&] (float wowCycle, float flutCycle)
     {
         return fixedDelaySamples + base + wowDepth * (1.0f + std::sin (twoPi * wowCycle)) +
-               flutDepth * (1.0f + std::sin (twoPi * flutCycle)) + base * wander;
+               flutDepth * (1.0f + std::sin (twoPi * flutCycle)) + base * drift;
     };
     const float delayLeft = delayFor (wowPhase, flutPhase);
     const float delayRight = delayFor (wrapCycle (wowPhase + wowStereoOffset * stereo),

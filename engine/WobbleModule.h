@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FractionalDelay.h"
+#include "RandomWander.h"
 
 #include <cstdint>
 
@@ -16,11 +17,8 @@ struct WobbleModule
     float wowPhase = 0.0f;  // cycles, 0 … 1
     float flutPhase = 0.0f; // cycles, 0 … 1
     std::uint32_t rng = 0;
-    float wander = 0.0f; // about -1 … 1, shared by both channels
-    float wanderTarget = 0.0f;
-    float wanderCoef = 0.0f;
-    int wanderCountdown = 0; // samples until the next wander target
-    float delayMs = 0.0f;    // left-channel modulated delay of the last sample, before clamping
+    RandomWander wander;  // stepped per active sample, shared by both channels
+    float delayMs = 0.0f; // left-channel modulated delay of the last sample, before clamping
 
     WobbleModule() { prepare (sampleRate); }
 
@@ -31,7 +29,4 @@ struct WobbleModule
     // balance 0 is wow only, 1 flutter only; stereo and mix are 0 … 1.
     void process (float& left, float& right, float amount, float balance, float wowHz, float flutHz, float stereo,
                   float mix);
-
-private:
-    void stepWander();
 };

@@ -44,7 +44,7 @@ TEST (DigitalModule, QuantiserRoundsHalvesUpAndDoesNotClip)
         auto module = preparedDigital (1.0f, 50.0f);
         ASSERT_EQ (module.levels, 8.0f);
         // Smoothing out of the way, so the output is the quantised first capture.
-        module.smootherCoef[0] = module.smootherCoef[1] = 1.0f;
+        module.smootherCoef = 1.0f;
         float left = c.in, right = c.in;
         module.process (left, right, 1.0f, 1.0f);
         EXPECT_EQ (left, c.expected);

@@ -104,8 +104,8 @@ TEST (MagneticModule, SecondCornerIsLimitedBelowNyquist)
     s.balance = 1.0f;
     float l = 0.0f, r = 0.0f;
     processSample (magnetic, l, r, s);
-    EXPECT_FLOAT_EQ (magnetic.lp2Coef[0], static_cast<float> (1.0 - std::exp (-twoPi * 0.45)));
-    EXPECT_FLOAT_EQ (magnetic.lp1Coef[0], static_cast<float> (1.0 - std::exp (-twoPi * 18000.0 / rate)));
+    EXPECT_FLOAT_EQ (magnetic.lp2Coef, static_cast<float> (1.0 - std::exp (-twoPi * 0.45)));
+    EXPECT_FLOAT_EQ (magnetic.lp1Coef, static_cast<float> (1.0 - std::exp (-twoPi * 18000.0 / rate)));
 }
 
 // Counts dropout starts over a long render (both channels pooled), per second
@@ -184,7 +184,7 @@ TEST (MagneticModule, StereoZeroGivesBothChannelsTheLeftGain)
             identical = identical && l == r;
         }
         // Each channel keeps its own random state either way.
-        EXPECT_NE (magnetic.wander[0], magnetic.wander[1]);
+        EXPECT_NE (magnetic.wander[0].current, magnetic.wander[1].current);
         EXPECT_EQ (identical, stereo == 0.0f) << stereo;
     }
 }
@@ -205,7 +205,7 @@ TEST (MagneticModule, BelowThresholdFiltersFollowTheInputAndTheGainTapIsOne)
     }
     const float phase = magnetic.phase[0];
     const auto rng = magnetic.rng[0];
-    const int countdown = magnetic.wanderCountdown[0];
+    const int countdown = magnetic.wander[0].countdown;
 
     MagneticSettings idle = active;
     idle.amount = 0.0005f;
@@ -222,7 +222,7 @@ TEST (MagneticModule, BelowThresholdFiltersFollowTheInputAndTheGainTapIsOne)
     }
     EXPECT_EQ (magnetic.phase[0], phase);
     EXPECT_EQ (magnetic.rng[0], rng);
-    EXPECT_EQ (magnetic.wanderCountdown[0], countdown);
+    EXPECT_EQ (magnetic.wander[0].countdown, countdown);
 
     float l = 0.8f, r = 0.8f;
     magnetic.lp1State[0] = magnetic.lp2State[0] = 0.8f;

@@ -200,7 +200,7 @@ TEST (SpaceReverb, FocusMovesTheBandCorners)
 TEST (SpaceReverb, OpenFocusIsLimitedBelowNyquist)
 {
     auto space = preparedSpace (44100.0);
-    EXPECT_FLOAT_EQ (space.focusLpCoef[0], static_cast<float> (1.0 - std::exp (-6.283185307179586 * 0.45)));
+    EXPECT_FLOAT_EQ (space.focusLpCoef, static_cast<float> (1.0 - std::exp (-6.283185307179586 * 0.45)));
 }
 
 TEST (SpaceReverb, StereoZeroGivesEqualOutputs)

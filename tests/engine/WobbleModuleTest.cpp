@@ -177,7 +177,7 @@ TEST (WobbleModule, BypassPassesTheInputExactlyAndKeepsRecording)
         WobbleSettings active;
         std::vector<float> warmL (1000, 0.1f), warmR (1000, 0.1f);
         render (wobble, warmL, warmR, active);
-        const float wowPhase = wobble.wowPhase, flutPhase = wobble.flutPhase, wander = wobble.wander;
+        const float wowPhase = wobble.wowPhase, flutPhase = wobble.flutPhase, wander = wobble.wander.current;
 
         auto left = sine (8000, 300.0, rate);
         std::vector<float> right (left.size(), 0.5f);
@@ -195,7 +195,7 @@ TEST (WobbleModule, BypassPassesTheInputExactlyAndKeepsRecording)
         }
         EXPECT_EQ (wobble.wowPhase, wowPhase);
         EXPECT_EQ (wobble.flutPhase, flutPhase);
-        EXPECT_EQ (wobble.wander, wander);
+        EXPECT_EQ (wobble.wander.current, wander);
 
         // The right line holds the steady 0.5 it recorded, not the 0.1 from before.
         float l = 0.0f, r = 0.0f;
