@@ -288,7 +288,9 @@ TEST (Processor, NonFiniteInputIsSilenceAndLeavesNoTrace)
                 for (int i = 0; i < 512; ++i)
                     ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << value << " round " << round;
             if (round == 39)
+            {
                 EXPECT_GT (clean.getMagnitude (0, 0, 512), 0.05f) << "the signal is back";
+            }
         }
         if (! std::isfinite (value))
         {

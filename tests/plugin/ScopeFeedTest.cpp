@@ -52,7 +52,9 @@ TEST (ScopeFeed, QueueFillsTo4095AndDrainsOldestFirst256AtATime)
     {
         count = fixture.processor.popScopeFrames (frames);
         if (count > 0)
+        {
             EXPECT_NEAR (frames[0].outMax, static_cast<float> (total + 1) * 1e-4f, 1e-6f);
+        }
         total += count;
         ++calls;
     } while (count == 256);
