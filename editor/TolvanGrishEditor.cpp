@@ -13,31 +13,11 @@ constexpr int largeCaptionHeight = 16;
 constexpr int smallCaptionHeight = 14;
 constexpr int typeRowHeight = 17;
 
-// Clamps v into lo … hi.
-int limit (int lo, int hi, int v)
-{
-    return juce::jlimit (lo, hi, v);
-}
-
 juce::Image decodeImage (const void* data, int size)
 {
     if (data == nullptr || size <= 0)
         return {};
     return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
-}
-
-// The choice parameter behind each panel's type selector, if it has one.
-const juce::String* typeParameterOf (int moduleIndex)
-{
-    switch (moduleIndex)
-    {
-        case 0:
-            return &ParamIDs::noiseType;
-        case 2:
-            return &ParamIDs::disType;
-        default:
-            return nullptr;
-    }
 }
 } // namespace
 
@@ -198,8 +178,9 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title
         module.hasTypeSelector = true;
         module.typeCount = typeNames.size();
         module.typeSelector.setItems (typeNames);
-        if (auto* value = proc.apvts.getRawParameterValue (typeParamId))
-            module.typeSelector.setSelected (static_cast<int> (value->load()));
+        module.typeValue = proc.apvts.getRawParameterValue (typeParamId);
+        if (module.typeValue != nullptr)
+            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
         addAndMakeVisible (module.typeSelector);
         module.typeSelector.onChange = [this, id = typeParamId, n = module.typeCount] (int item)
         {
@@ -295,7 +276,7 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
         a.removeFromTop (2);
     }
 
-    layoutKnob (module.mainKnob, a.removeFromBottom (limit (118, 160, a.getHeight() * 29 / 100)), 96, true);
+    layoutKnob (module.mainKnob, a.removeFromBottom (juce::jlimit (118, 160, a.getHeight() * 29 / 100)), 96, true);
 
     if (module.hasRoute)
         module.routeButton.setBounds (a.removeFromBottom (30).reduced (14, 2));
@@ -330,7 +311,7 @@ void TolvanGrishEditor::resized()
     h.removeFromRight (8);
     layoutKnob (magnitudeKnob, h.removeFromRight (112), 40, true);
     h.removeFromRight (8);
-    const auto scopePiece = h.removeFromRight (limit (220, 520, h.getWidth() * 55 / 100));
+    const auto scopePiece = h.removeFromRight (juce::jlimit (220, 520, h.getWidth() * 55 / 100));
     scope.setBounds (scopePiece.withTrimmedTop (2).withTrimmedBottom (2));
     h.removeFromRight (10);
     titleArea = h;
@@ -474,13 +455,9 @@ void TolvanGrishEditor::timerCallback()
     scope.repaint();
 
     // Automation and loaded states move the selectors.
-    for (int k = 0; k < 6; ++k)
-    {
-        auto& module = modules[static_cast<size_t> (k)];
-        if (const auto* id = typeParameterOf (k); module.hasTypeSelector && id != nullptr)
-            if (auto* value = proc.apvts.getRawParameterValue (*id))
-                module.typeSelector.setSelected (static_cast<int> (value->load()));
-    }
+    for (auto& module : modules)
+        if (module.typeValue != nullptr)
+            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
 
     auto& routeButton = modules[0].routeButton;
     const juce::String routeText = routeButton.getToggleState() ? "POST" : "PRE";

@@ -62,6 +62,7 @@ public:
         TolvaLedStackSelector typeSelector;
         bool hasTypeSelector = false;
         int typeCount = 0;
+        std::atomic<float>* typeValue = nullptr; // the selector's parameter, read on every refresh
         std::vector<std::unique_ptr<KnobUi>> knobs;
         KnobUi mainKnob;
         TolvaPillButton routeButton;

@@ -55,8 +55,8 @@ void DigitalModule::updateRateAndBits (float effectiveAmount, float balance)
     lastBalance = balance;
 
     // Balance 0 reduces only the rate, 100 only the bits, 50 both fully.
-    const float rateWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
-    const float bitWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
+    const float rateWeight = lowSideWeight (balance);
+    const float bitWeight = highSideWeight (balance);
 
     phaseStep = std::pow (lowestCaptureRate / static_cast<float> (sampleRate), rateWeight * effectiveAmount);
     levels = std::pow (2.0f, fullResolutionBits - bitReductionRange * effectiveAmount * bitWeight);

@@ -11,10 +11,6 @@ namespace
 constexpr double tapeDullingHz = 9000.0;
 // 2 pi x 18 Hz: the DC blocker's tracking low-pass corner, in radians per second.
 constexpr double dcBlockerRadiansPerSecond = 113.09733;
-
-// drive = 1 + 4a + 12a^2: 1 at amount 0, 2.75 at 25 %, 17 (about +24.6 dB) at full amount.
-constexpr float driveLinear = 4.0f;
-constexpr float driveSquare = 12.0f;
 } // namespace
 
 void DistortModule::prepare (double newSampleRate)
@@ -35,7 +31,7 @@ void DistortModule::updateControl (float effectiveAmount, float focusHz)
     if (effectiveAmount != lastAmount)
     {
         lastAmount = effectiveAmount;
-        drive = 1.0f + driveLinear * effectiveAmount + driveSquare * effectiveAmount * effectiveAmount;
+        drive = distortDrive (effectiveAmount);
         makeup = 1.0f / std::sqrt (drive);
     }
 

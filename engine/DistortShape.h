@@ -4,3 +4,11 @@
 // arguments so the editor's curve picture can call it from any thread.
 // typeIndex: 0 Tube, 1 Tape, 2 Diode, anything else Fold.
 float distortShape (int typeIndex, float x);
+
+// Gain into the shaper for an effective amount 0 … 1: 1 + 4a + 12a², so 1 at
+// 0, 2.75 at 25 % and 17 (about +24.6 dB) at full amount. The module and the
+// editor's curve both use it, with 1/sqrt(drive) as the makeup.
+inline float distortDrive (float amount)
+{
+    return 1.0f + 4.0f * amount + 12.0f * amount * amount;
+}

@@ -140,8 +140,8 @@ void MagneticModule::process (float& left, float& right, float amount, float bal
         return;
     }
 
-    const float wearWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
-    const float flutterWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
+    const float wearWeight = lowSideWeight (balance);
+    const float flutterWeight = highSideWeight (balance);
     updateLowPass (amount, wearWeight);
 
     const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight, rateHz, dropouts);

@@ -72,8 +72,8 @@ void WobbleModule::process (float& left, float& right, float amount, float balan
 
     const float sr = static_cast<float> (sampleRate);
     const float drift = wander.advance (rng, wanderHold, sr);
-    const float wowWeight = balance <= 0.5f ? 1.0f : 2.0f * (1.0f - balance);
-    const float flutWeight = balance >= 0.5f ? 1.0f : 2.0f * balance;
+    const float wowWeight = lowSideWeight (balance);
+    const float flutWeight = highSideWeight (balance);
 
     // A sinusoidal delay of peak depth D samples at f Hz shifts the pitch by at
     // most 2π·f·D / sampleRate, so these depths give the wanted cents.

@@ -219,7 +219,7 @@ void ModuleViz::drawDistort (juce::Graphics& g, juce::Rectangle<float> plot, juc
 
     const float u = displayAmount (ParamIDs::disAmt, ParamIDs::disOn);
     const int type = static_cast<int> (raw (ParamIDs::disType));
-    const float drive = 1.0f + 4.0f * u + 12.0f * u * u;
+    const float drive = distortDrive (u);
     const float norm = 1.0f / std::sqrt (drive);
 
     juce::Path curve;
@@ -240,8 +240,8 @@ void ModuleViz::drawDistort (juce::Graphics& g, juce::Rectangle<float> plot, juc
 
 void ModuleViz::digitalPicture (float u, float b, float* clean, float* stepped)
 {
-    const float rateWeight = b <= 0.5f ? 1.0f : 2.0f * (1.0f - b);
-    const float bitWeight = b >= 0.5f ? 1.0f : 2.0f * b;
+    const float rateWeight = lowSideWeight (b);
+    const float bitWeight = highSideWeight (b);
     // The hold the module reaches at full amount at 48 kHz (2200 / 48000).
     const float step = std::pow (0.045833334f, rateWeight * u);
     const float levels = std::pow (2.0f, 16.0f - 12.0f * u * bitWeight - 1.0f);
