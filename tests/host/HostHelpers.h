@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 // Loading the built bundle through the framework's VST3 hosting.
 inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int block = 512)
 {
@@ -13,6 +15,25 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 4800
     juce::String error;
     return format.createInstanceFromDescription (*found[0], rate, block, error);
 }
+
+// A stereo test signal that keeps its phase across blocks: chords and clicks.
+struct Signal
+{
+    double phase = 0.0;
+    double rate = 48000.0;
+
+    void fill (juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 1.0 / rate)
+        {
+            const float tone = 0.25f * static_cast<float> (std::sin (6.283185307179586 * 220.0 * phase) +
+                                                           std::sin (6.283185307179586 * 330.0 * phase));
+            const float click = std::fmod (phase, 0.5) < 0.001 ? 0.5f : 0.0f;
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.setSample (ch, i, tone + (ch == 0 ? click : -click));
+        }
+    }
+};
 
 // A VST3 host sees numeric parameter IDs (hashed from ours), so parameters
 // are found by their display names.

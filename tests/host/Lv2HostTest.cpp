@@ -38,17 +38,10 @@ std::vector<float> render (juce::AudioPluginInstance& plugin, const Settings& se
     std::vector<float> out;
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> buffer (2, block);
-    double phase = 0.0;
+    Signal signal{ 0.0, rate };
     for (int b = 0; b < static_cast<int> (rate) / block; ++b)
     {
-        for (int i = 0; i < block; ++i, phase += 1.0 / rate)
-        {
-            const float tone = 0.25f * static_cast<float> (std::sin (6.283185307179586 * 220.0 * phase) +
-                                                           std::sin (6.283185307179586 * 277.0 * phase));
-            const float click = std::fmod (phase, 0.25) < 0.001 ? 0.5f : 0.0f;
-            buffer.setSample (0, i, tone + click);
-            buffer.setSample (1, i, tone - click);
-        }
+        signal.fill (buffer);
         plugin.processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
             out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + block);

@@ -33,12 +33,10 @@ private:
     {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
-        double phase = 0.0;
+        Signal signal;
         while (running)
         {
-            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 220.0 / 48000.0)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, 0.4f * static_cast<float> (std::sin (6.283185307179586 * phase)));
+            signal.fill (buffer);
             plugin.processBlock (buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)

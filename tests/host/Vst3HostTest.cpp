@@ -155,13 +155,11 @@ TEST (Vst3Host, ProcessesBlocksOfAnySizeWithSensibleOutput)
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 4096);
     juce::MidiBuffer midi;
-    double phase = 0.0;
+    Signal signal;
     for (int size : { 1, 7, 300, 4096, 64, 4096 })
     {
         juce::AudioBuffer<float> buffer (2, size);
-        for (int i = 0; i < size; ++i, phase += 440.0 / 48000.0)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.5f * static_cast<float> (std::sin (6.283185307179586 * phase)));
+        signal.fill (buffer);
         plugin->processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < size; ++i)

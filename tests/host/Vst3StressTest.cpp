@@ -42,25 +42,6 @@ struct OutputCheck
     }
 };
 
-// A stereo test signal that keeps its phase across blocks: chords and clicks.
-struct Signal
-{
-    double phase = 0.0;
-    double rate = 48000.0;
-
-    void fill (juce::AudioBuffer<float>& buffer)
-    {
-        for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 1.0 / rate)
-        {
-            const float tone = 0.25f * static_cast<float> (std::sin (6.283185307179586 * 220.0 * phase) +
-                                                           std::sin (6.283185307179586 * 330.0 * phase));
-            const float click = std::fmod (phase, 0.5) < 0.001 ? 0.5f : 0.0f;
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.setSample (ch, i, tone + (ch == 0 ? click : -click));
-        }
-    }
-};
-
 void runFor (juce::AudioPluginInstance& plugin, double rate, double seconds, int blockSize, OutputCheck& check)
 {
     Signal signal{ 0.0, rate };
