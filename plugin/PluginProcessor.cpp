@@ -330,13 +330,18 @@ bool holdsValidText (const void* data, int sizeInBytes)
 }
 } // namespace
 
+std::unique_ptr<juce::XmlElement> TolvanGrishProcessor::readStateXml (const void* data, int sizeInBytes)
+{
+    if (! holdsValidText (data, sizeInBytes))
+        return nullptr;
+    return getXmlFromBinary (data, sizeInBytes);
+}
+
 void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Anything that is not a readable state block is ignored and the current
     // settings stay.
-    if (! holdsValidText (data, sizeInBytes))
-        return;
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = readStateXml (data, sizeInBytes))
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 

@@ -47,6 +47,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The settings inside a block that getStateInformation wrote, or nullptr
+    // when the block is not one (damaged, cut short, not text).
+    static std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Message thread: copies up to 256 waiting frames, oldest first, into

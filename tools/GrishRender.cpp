@@ -139,7 +139,7 @@ int main (int argc, char* argv[])
             return fail ("cannot read the state file " + options->stateIn.getFullPathName());
         // The processor ignores anything that is not a saved state; say so
         // instead of rendering with the defaults unnoticed.
-        if (juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize())) == nullptr)
+        if (TolvanGrishProcessor::readStateXml (state.getData(), static_cast<int> (state.getSize())) == nullptr)
             return fail (options->stateIn.getFullPathName() + " is not a Tolvane Grish state file");
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }

@@ -3,6 +3,7 @@
 # must say why on stderr and exit non-zero without touching other files.
 set -u
 render="$1"
+damaged_state="$2" # a state whose text is not UTF-8: the XML parser must never see it
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -80,6 +81,7 @@ if cmp -s fold.state again.state; then passed=$((passed + 1)); else failed=$((fa
 if cmp -s a.wav b.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: same state, different audio"; fi
 check "missing state" x "cannot read the state" "$render" --state nothere.state
 check "garbage state" x "not a Tolvane Grish state" "$render" --state text.wav
+check "damaged state" x "not a Tolvane Grish state" "$render" --state "$damaged_state"
 
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
