@@ -61,7 +61,7 @@ bool loadWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& r
                 " channels; only mono and stereo are supported";
         return false;
     }
-    if (reader->sampleRate < 8000.0 || reader->sampleRate > 384000.0)
+    if (reader->sampleRate < minRenderRate || reader->sampleRate > maxRenderRate)
     {
         error =
             file.getFullPathName() + " has an unsupported sample rate (" + juce::String (reader->sampleRate) + " Hz)";

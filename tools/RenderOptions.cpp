@@ -3,7 +3,6 @@
 namespace
 {
 constexpr int maxBlockSize = 8192;
-constexpr double minRate = 8000.0, maxRate = 384000.0;
 
 bool parseNumber (const juce::String& text, double& value)
 {
@@ -18,15 +17,16 @@ juce::String formatValue (float value)
 {
     return juce::String (value, value == std::floor (value) ? 0 : 2);
 }
-} // namespace
 
-namespace
+struct Preset
 {
-using Settings = std::vector<std::pair<juce::String, juce::String>>;
+    const char* name;
+    RenderSettings settings;
+};
 
-const std::pair<const char*, Settings>& presetTable (int index)
+const std::vector<Preset>& presets()
 {
-    static const std::pair<const char*, Settings> presets[] = {
+    static const std::vector<Preset> table{
         { "default", {} },
         { "clean", { { "magnitude", "0" } } },
         { "tape",
@@ -60,24 +60,23 @@ const std::pair<const char*, Settings>& presetTable (int index)
             { "spaceAmt", "20" },
             { "magAmt", "20" } } },
     };
-    return presets[index];
+    return table;
 }
-constexpr int presetCount = 5;
 } // namespace
 
-std::optional<Settings> presetSettings (const juce::String& name)
+std::optional<RenderSettings> presetSettings (const juce::String& name)
 {
-    for (int i = 0; i < presetCount; ++i)
-        if (name.equalsIgnoreCase (presetTable (i).first))
-            return presetTable (i).second;
+    for (const auto& preset : presets())
+        if (name.equalsIgnoreCase (preset.name))
+            return preset.settings;
     return std::nullopt;
 }
 
 juce::StringArray presetNames()
 {
     juce::StringArray names;
-    for (int i = 0; i < presetCount; ++i)
-        names.add (presetTable (i).first);
+    for (const auto& preset : presets())
+        names.add (preset.name);
     return names;
 }
 
@@ -175,7 +174,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             if (arg == "--rate")
             {
-                if (number < minRate || number > maxRate)
+                if (number < minRenderRate || number > maxRenderRate)
                 {
                     error = "--rate must be between 8000 and 384000 Hz";
                     return std::nullopt;
@@ -266,8 +265,7 @@ std::optional<float> parseParameterValue (const juce::RangedAudioParameter& para
     return static_cast<float> (number);
 }
 
-bool applySettings (juce::AudioProcessorValueTreeState& state,
-                    const std::vector<std::pair<juce::String, juce::String>>& settings, juce::String& error)
+bool applySettings (juce::AudioProcessorValueTreeState& state, const RenderSettings& settings, juce::String& error)
 {
     for (const auto& [id, text] : settings)
     {

@@ -6,12 +6,18 @@
 #include <utility>
 #include <vector>
 
+// Parameter settings as the user wrote them: ID and value text, in order.
+using RenderSettings = std::vector<std::pair<juce::String, juce::String>>;
+
+// The sample rates the tool renders at, for the demo and for WAV files alike.
+inline constexpr double minRenderRate = 8000.0, maxRenderRate = 384000.0;
+
 // Command line of grish-render, parsed and checked before any audio work.
 struct RenderOptions
 {
-    juce::File input;                                            // empty: render the built-in demo signal
-    juce::File output;                                           // empty: chosen from the input name
-    std::vector<std::pair<juce::String, juce::String>> settings; // --set ID=VALUE, in order
+    juce::File input;        // empty: render the built-in demo signal
+    juce::File output;       // empty: chosen from the input name
+    RenderSettings settings; // --set ID=VALUE, in order
     double demoRate = 48000.0;
     double demoSeconds = 8.0;
     double tailSeconds = 0.0;
@@ -37,15 +43,14 @@ std::optional<float> parseParameterValue (const juce::RangedAudioParameter& para
 
 // Applies every --set to the processor's parameters; fails on the first
 // unknown ID or unfit value.
-bool applySettings (juce::AudioProcessorValueTreeState& state,
-                    const std::vector<std::pair<juce::String, juce::String>>& settings, juce::String& error);
+bool applySettings (juce::AudioProcessorValueTreeState& state, const RenderSettings& settings, juce::String& error);
 
 // One line per parameter: ID, name, range or items, default, unit.
 juce::String describeParameters (juce::AudioProcessor& processor);
 
 // Named starting points for quick listening: "default", "clean", "tape",
 // "vinyl", "crushed". Empty for an unknown name.
-std::optional<std::vector<std::pair<juce::String, juce::String>>> presetSettings (const juce::String& name);
+std::optional<RenderSettings> presetSettings (const juce::String& name);
 juce::StringArray presetNames();
 
 juce::String renderUsage();
