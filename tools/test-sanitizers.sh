@@ -14,20 +14,15 @@ suppressions="$source_dir/tests/sanitizers"
 
 bash "$here/setup-debian.sh" --sanitizers
 
+source "$here/build-common.sh"
+
 configure_and_build() { # build folder, sanitizers, extra cmake options...
     local dir=$1 sanitize=$2
     shift 2
-    local cache="$dir/CMakeCache.txt"
-    if [ -f "$cache" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$cache"; then
-        rm -rf "$cache" "$dir/CMakeFiles"
-    fi
-    cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    configure_build "$source_dir" "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-        -DGRISH_SANITIZE="$sanitize" -DGRISH_BUILD_BENCHMARKS=OFF "$@" >/dev/null
-    local lock=()
-    [ -n "${GRISH_BUILD_LOCK:-}" ] && lock=(flock "$GRISH_BUILD_LOCK")
-    "${lock[@]}" cmake --build "$dir" -j"$(nproc)"
+        -DGRISH_SANITIZE="$sanitize" -DGRISH_BUILD_BENCHMARKS=OFF "$@"
+    run_build "$dir"
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0
