@@ -108,23 +108,23 @@ void EffectEngine::updateModuleAmounts (float magnitudeNow)
         const float d = drift[k].step();
         driftValue[k] = d;
         const float wander = std::clamp (fluxDriftGain * d, -1.0f, 1.0f);
-        const float raw =
-            magnitudeNow * percent (modules[k].amount) * (1.0f + fluxAmountDepth * percent (modules[k].flux) * wander);
+        const float raw = magnitudeNow * hundredths (modules[k].amount) *
+                          (1.0f + fluxAmountDepth * hundredths (modules[k].flux) * wander);
         effectiveAmount[k] = amountSmoothers[k].moveTowards (switched * std::clamp (raw, 0.0f, 1.0f), firstTick);
     }
 }
 
 void EffectEngine::controlTick()
 {
-    const float magnitudeNow = magnitudeSmoother.moveTowards (percent (params.magnitude), firstTick);
+    const float magnitudeNow = magnitudeSmoother.moveTowards (hundredths (params.magnitude), firstTick);
     updateModuleAmounts (magnitudeNow);
 
     lowCutMix = lowCutEnableSmoother.moveTowards (params.eqLow > lowCutEngageHz ? 1.0f : 0.0f, firstTick);
     highCutMix = highCutEnableSmoother.moveTowards (params.eqHigh < highCutEngageHz ? 1.0f : 0.0f, firstTick);
     inGainLin = inGainSmoother.moveTowards (dbToGain (params.inGain), firstTick);
     outGainLin = outGainSmoother.moveTowards (dbToGain (params.outGain), firstTick);
-    mixAmt = mixSmoother.moveTowards (percent (params.mix), firstTick);
-    widthAmt = widthSmoother.moveTowards (percent (params.width), firstTick);
+    mixAmt = mixSmoother.moveTowards (hundredths (params.mix), firstTick);
+    widthAmt = widthSmoother.moveTowards (hundredths (params.width), firstTick);
     eqMix = eqOnSmoother.moveTowards (params.eqOn ? 1.0f : 0.0f, firstTick);
 
     distort.updateControl (effectiveAmount[distortModule], params.disFocus);
@@ -149,7 +149,7 @@ void EffectEngine::controlTick()
 
 void EffectEngine::updateEqTargets()
 {
-    const float tilt = tiltDb * params.eqTone * 0.01f;
+    const float tilt = tiltDb * params.eqTone / 100.0f;
     lowCut.setTargets (std::max (params.eqLow, minLowCutHz), 0.0f);
     highCut.setTargets (std::min (params.eqHigh, maxHighCutHz), 0.0f);
     lowShelf.setTargets (lowShelfHz, -tilt);

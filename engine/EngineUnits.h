@@ -5,7 +5,16 @@
 // A module whose effective amount is at or below this does nothing per sample.
 inline constexpr float activeThreshold = 0.0005f;
 
-// Percent parameters become factors.
+// Percent parameters become factors in two ways that differ in the last bit
+// for many everyday values (80 / 100 is 0.8f, 80 * 0.01f is 0.79999995f). A
+// last bit is audible where it moves a decision downstream (which sample the
+// DIGITAL sample-and-hold captures), so each conversion keeps its own form:
+// the frame's control tick divides (MAGNITUDE, module amounts and flux, mix,
+// width, the tone tilt); the modules scale their own inputs by 0.01.
+inline constexpr float hundredths (float value)
+{
+    return value / 100.0f;
+}
 inline constexpr float percent (float value)
 {
     return value * 0.01f;

@@ -1,4 +1,5 @@
 #include "EngineTestUtils.h"
+#include "Xorshift.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,68 @@ TEST (EffectEngine, EffectiveAmountFollowsMagnitudeAndAmount)
         engine.process (l, r, 1);
         EXPECT_NEAR (engine.effectiveAmount[EffectEngine::wobbleModule], c.expected, 1e-6f);
     }
+}
+
+// The frame turns its percent controls into factors by dividing by 100.
+// Scaling by 0.01f instead is off by one unit in the last place for values
+// such as 20, 30, 40, 60 and 80 %, which the exact comparisons here catch.
+TEST (EffectEngine, PercentControlsBecomeFactorsByDividingByHundred)
+{
+    for (const float value : { 20.0f, 30.0f, 40.0f, 60.0f, 80.0f, 100.0f })
+    {
+        auto params = framingOnlySnapshot();
+        params.digOn = true;
+        params.digAmt = value;
+        params.digFlux = 0.0f;
+        params.mix = value;
+        params.width = value;
+        EffectEngine engine;
+        prepareEngine (engine, params);
+        float l[1] = {}, r[1] = {};
+        engine.process (l, r, 1);
+        EXPECT_EQ (engine.effectiveAmount[EffectEngine::digitalModule], value / 100.0f) << value;
+        EXPECT_EQ (engine.mixAmt, value / 100.0f) << value;
+        EXPECT_EQ (engine.widthAmt, value / 100.0f) << value;
+
+        params.digAmt = 100.0f;
+        params.magnitude = value;
+        prepareEngine (engine, params);
+        engine.process (l, r, 1);
+        EXPECT_EQ (engine.effectiveAmount[EffectEngine::digitalModule], value / 100.0f) << "magnitude " << value;
+    }
+}
+
+// The last bit of the amount decides which samples DIGITAL's sample-and-hold
+// captures: at 80 % on loud noise, a DIGITAL driven at 0.79999995 instead of
+// 0.8 holds a different sample in some windows, and the output jumps there.
+TEST (EffectEngine, DigitalAtEightyPercentCapturesTheSamplesOfAnAmountOfExactlyZeroPointEight)
+{
+    auto params = framingOnlySnapshot();
+    params.digOn = true;
+    params.digAmt = 80.0f;
+    params.digFlux = 0.0f;
+    EffectEngine engine;
+    prepareEngine (engine, params);
+
+    DigitalModule reference;
+    reference.prepare (48000.0);
+
+    std::uint32_t noiseState = 12345;
+    int mismatches = 0;
+    for (int i = 0; i < 4 * 48000; ++i)
+    {
+        const float x = whiteFromBits (stepRandom (noiseState));
+        float l = x, r = -x;
+        engine.process (&l, &r, 1);
+
+        if (i % 16 == 0)
+            reference.updateControl (0.8f, params.digBalance, params.digFocus, params.digSmooth);
+        float refL = x, refR = -x;
+        reference.process (refL, refR, 0.8f, 1.0f);
+        if (engine.digital.held[0] != reference.held[0])
+            ++mismatches;
+    }
+    EXPECT_EQ (mismatches, 0);
 }
 
 TEST (EffectEngine, PrepareRestartsEverythingSoRunsRepeatExactly)
