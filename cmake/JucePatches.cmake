@@ -1,0 +1,72 @@
+# Faults in Debian's JUCE 7.0.5 that must not ship are mended here, at
+# configure time, in copies of the framework's files inside the build folder;
+# the installed framework is never touched. A patch that does not apply
+# exactly (another JUCE version) stops the configure rather than letting the
+# build go on with unmended code.
+#
+#   vst3-input-mapping-no-copy.patch     the VST3 wrapper allocated on the audio thread on every call
+#   message-manager-lock-release.patch   releasing a MessageManager::Lock raced the message thread
+#
+# The mended folder comes first on the include path of every target that
+# compiles framework code (grish_use_mended_juce), and the juce_events module
+# is compiled from its mended copy.
+
+set(GRISH_JUCE_MENDED_DIR "${CMAKE_BINARY_DIR}/juce-mended")
+set(grish_juce_patch_dir "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
+find_program(GRISH_PATCH_PROGRAM patch REQUIRED)
+
+# grish_mend_juce(PATCH file COPY paths...): copies the paths (files or module
+# folders, relative to the framework's modules folder) and applies the patch to
+# the copies. Files in the mended folder are replaced only when their content
+# changes, so configuring again rebuilds nothing.
+function(grish_mend_juce)
+    cmake_parse_arguments(ARG "" "PATCH" "COPY" ${ARGN})
+    set(stage "${CMAKE_BINARY_DIR}/juce-mend-stage")
+    file(REMOVE_RECURSE "${stage}")
+    foreach(path ${ARG_COPY})
+        get_filename_component(parent "${path}" DIRECTORY)
+        file(COPY "${JUCE_MODULES_DIR}/${path}" DESTINATION "${stage}/${parent}")
+    endforeach()
+
+    execute_process(
+        COMMAND "${GRISH_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                -i "${grish_juce_patch_dir}/${ARG_PATCH}"
+        WORKING_DIRECTORY "${stage}"
+        RESULT_VARIABLE failed
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(failed)
+        message(FATAL_ERROR "${ARG_PATCH} does not apply to the JUCE in ${JUCE_MODULES_DIR}; "
+                            "refusing to build the framework unmended.\n${output}")
+    endif()
+
+    file(GLOB_RECURSE staged RELATIVE "${stage}" "${stage}/*")
+    foreach(file ${staged})
+        get_filename_component(parent "${GRISH_JUCE_MENDED_DIR}/${file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${parent}")
+        file(COPY_FILE "${stage}/${file}" "${GRISH_JUCE_MENDED_DIR}/${file}" ONLY_IF_DIFFERENT)
+    endforeach()
+    file(REMOVE_RECURSE "${stage}")
+endfunction()
+
+grish_mend_juce(PATCH vst3-input-mapping-no-copy.patch
+                COPY juce_audio_processors/format_types/juce_VST3Common.h)
+grish_mend_juce(PATCH message-manager-lock-release.patch
+                COPY juce_events)
+
+# The wrapper includes the VST3 header with angle brackets, so the mended copy
+# wins by coming first on the include path. A module's own files include each
+# other by relative path, so juce_events is compiled from its copy.
+get_target_property(events_sources juce_events INTERFACE_SOURCES)
+string(REPLACE "${JUCE_MODULES_DIR}/juce_events/" "${GRISH_JUCE_MENDED_DIR}/juce_events/"
+       mended_events_sources "${events_sources}")
+if(mended_events_sources STREQUAL events_sources)
+    message(FATAL_ERROR "juce_events is not compiled from ${JUCE_MODULES_DIR}; cannot mend it")
+endif()
+set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES "${mended_events_sources}")
+
+function(grish_use_mended_juce)
+    foreach(target ${ARGN})
+        target_include_directories(${target} BEFORE PRIVATE "${GRISH_JUCE_MENDED_DIR}")
+    endforeach()
+endfunction()
