@@ -48,7 +48,8 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
         noisePanel.routeButton.setClickingTogglesState (true);
         noisePanel.routeButton.setButtonText ("PRE");
         addAndMakeVisible (noisePanel.routeButton);
-        noisePanel.routeAttachment = std::make_unique<ButtonAttachment> (proc.apvts, noisePost, noisePanel.routeButton);
+        noisePanel.routeAttachment =
+            std::make_unique<ButtonAttachment> (proc.apvts, noisePost, noisePanel.routeButton, attachments);
         addTip (noisePanel.routeButton, tip::routeSwitch);
     }
     {
@@ -124,7 +125,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     eqLabel.setColour (juce::Label::textColourId, TolvaLookAndFeel::accent);
     addAndMakeVisible (eqLabel);
     addAndMakeVisible (eqOnButton);
-    eqOnAttachment = std::make_unique<ButtonAttachment> (proc.apvts, eqOn, eqOnButton);
+    eqOnAttachment = std::make_unique<ButtonAttachment> (proc.apvts, eqOn, eqOnButton, attachments);
     addTip (eqOnButton, Tips::Master::eqSwitch);
 
     buildKnob (lowCutKnob, eqLow, "LOW CUT", " Hz", false, Tips::Master::lowCut);
@@ -139,9 +140,9 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     addAndMakeVisible (vuArc);
     addAndMakeVisible (bypassButton);
 
-    inputAttachment = std::make_unique<SliderAttachment> (proc.apvts, inGain, inputSlider);
-    outputAttachment = std::make_unique<SliderAttachment> (proc.apvts, outGain, outputSlider);
-    bypassAttachment = std::make_unique<ButtonAttachment> (proc.apvts, bypass, bypassButton);
+    inputAttachment = std::make_unique<SliderAttachment> (proc.apvts, inGain, inputSlider, attachments);
+    outputAttachment = std::make_unique<SliderAttachment> (proc.apvts, outGain, outputSlider, attachments);
+    bypassAttachment = std::make_unique<ButtonAttachment> (proc.apvts, bypass, bypassButton, attachments);
     addTip (inputSlider, Tips::Master::inputFader);
     addTip (outputSlider, Tips::Master::outputFader);
     addTip (bypassButton, Tips::Header::bypassSwitch);
@@ -164,7 +165,7 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title
                                      const std::vector<KnobSpec>& knobs, TipText onTip)
 {
     addAndMakeVisible (module.onButton);
-    module.onAttachment = std::make_unique<ButtonAttachment> (proc.apvts, onParamId, module.onButton);
+    module.onAttachment = std::make_unique<ButtonAttachment> (proc.apvts, onParamId, module.onButton, attachments);
     addTip (module.onButton, onTip);
 
     module.title.setText (title, juce::dontSendNotification);
@@ -219,7 +220,7 @@ void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, co
     knob.label.setColour (juce::Label::textColourId, juce::Colour (large ? Palette::text : Palette::textDim));
     addAndMakeVisible (knob.label);
 
-    knob.attachment = std::make_unique<SliderAttachment> (proc.apvts, paramId, knob.slider);
+    knob.attachment = std::make_unique<SliderAttachment> (proc.apvts, paramId, knob.slider, attachments);
     addTip (knob.slider, tip);
 }
 
@@ -453,6 +454,9 @@ void TolvanGrishEditor::timerCallback()
         n = n == TolvanGrishProcessor::maxFramesPerPop ? proc.popScopeFrames (frames) : 0;
     }
     scope.repaint();
+
+    // Automation arriving on the audio thread moves the knobs and switches.
+    attachments.refresh();
 
     // Automation and loaded states move the selectors.
     for (auto& module : modules)

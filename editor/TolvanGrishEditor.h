@@ -3,6 +3,7 @@
 #include "GrishScope.h"
 #include "ModuleViz.h"
 #include "TipTexts.h"
+#include "TolvaAttachments.h"
 #include "TolvaLedButton.h"
 #include "TolvaLedStackSelector.h"
 #include "TolvaLookAndFeel.h"
@@ -35,8 +36,8 @@ public:
     static constexpr int maxWidth = 1800, maxHeight = 1050;
     static constexpr int refreshIntervalMs = 33;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = TolvaSliderAttachment;
+    using ButtonAttachment = TolvaButtonAttachment;
 
     struct KnobSpec
     {
@@ -124,6 +125,7 @@ private:
 
     TolvanGrishProcessor& proc;
     TolvaLookAndFeel lookAndFeel;
+    TolvaAttachmentGroup attachments; // outlives every attachment below
     juce::Image wordmarkImage;
     juce::Image logoImage;
     juce::Rectangle<int> headerArea, inputArea, masterArea, eqArea, titleArea;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -156,6 +158,32 @@ TEST (EditorRefresh, ControlsFollowParametersSetFromOutside)
     f.set (ParamIDs::noisePost, 0.0f);
     e.refresh();
     EXPECT_EQ (e.getModule (0).routeButton.getButtonText(), "PRE");
+}
+
+// A host's automation arrives on its audio thread. The controls show it at
+// the editor's next refresh; nothing is done for them on that thread.
+TEST (EditorRefresh, AutomationFromTheAudioThreadShowsAtTheNextRefresh)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto* magnitude = f.processor.apvts.getParameter (ParamIDs::magnitude);
+    auto* eqOn = f.processor.apvts.getParameter (ParamIDs::eqOn);
+    const auto& eqOnButton = dynamic_cast<const juce::Button&> (e.getEqOnButton());
+    ASSERT_TRUE (eqOnButton.getToggleState());
+
+    std::thread audio (
+        [&]
+        {
+            magnitude->setValueNotifyingHost (0.25f);
+            eqOn->setValueNotifyingHost (0.0f);
+        });
+    audio.join();
+    const double shown = magnitude->convertFrom0to1 (0.25f);
+    EXPECT_NE (e.getMagnitudeKnob().slider.getValue(), shown) << "not before the refresh";
+    e.refresh();
+    EXPECT_DOUBLE_EQ (e.getMagnitudeKnob().slider.getValue(), shown);
+    EXPECT_FALSE (eqOnButton.getToggleState());
+    EXPECT_EQ (magnitude->getValue(), 0.25f) << "showing it does not write it back";
 }
 
 TEST (EditorRefresh, SelectorClicksSetTheChoiceParameter)

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+class TolvaParameterAttachment;
+
+// The attachments of one editor. Its refresh timer calls refresh(), which
+// shows on every control the parameter changes that arrived from other
+// threads since the last tick.
+class TolvaAttachmentGroup
+{
+public:
+    void refresh();
+
+private:
+    friend class TolvaParameterAttachment;
+    std::vector<TolvaParameterAttachment*> members;
+};
+
+// Keeps a control and a parameter in step, as the framework's attachments do,
+// with one difference: a change arriving on another thread is only flagged.
+// A host's automation arrives on its audio thread, inside process calls, and
+// the framework's attachments answer it by posting a message from there (a
+// lock, a possible allocation, a write to a pipe). Here the editor's refresh
+// timer shows the flagged value within one tick; changes made on the message
+// thread (the user, the host's own controls) show at once.
+class TolvaParameterAttachment : private juce::AudioProcessorParameter::Listener
+{
+public:
+    TolvaParameterAttachment (juce::RangedAudioParameter& parameter, TolvaAttachmentGroup& group,
+                              std::function<void (float)> showValue);
+    ~TolvaParameterAttachment() override;
+
+    // Shows the parameter's current value now.
+    void sendInitialUpdate();
+    // Message thread: shows the value if it changed on another thread.
+    void refreshIfChanged();
+
+    // Changes from the control, in the parameter's own units.
+    void beginGesture();
+    void setValueAsPartOfGesture (float value);
+    void endGesture();
+    void setValueAsCompleteGesture (float value);
+
+    juce::RangedAudioParameter& parameter;
+
+private:
+    void parameterValueChanged (int, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void show (float normalisedValue);
+
+    TolvaAttachmentGroup& group;
+    std::function<void (float)> showValue;
+    const std::thread::id messageThread = std::this_thread::get_id();
+    std::atomic<bool> changedElsewhere{ false };
+
+    JUCE_DECLARE_NON_COPYABLE (TolvaParameterAttachment)
+};
+
+// A slider bound to a parameter: its range, skew, step, text and default
+// (double-click) come from the parameter; a drag is one change gesture.
+class TolvaSliderAttachment : private juce::Slider::Listener
+{
+public:
+    TolvaSliderAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                           juce::Slider& slider, TolvaAttachmentGroup& group);
+    ~TolvaSliderAttachment() override;
+
+private:
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override { attachment.beginGesture(); }
+    void sliderDragEnded (juce::Slider*) override { attachment.endGesture(); }
+
+    juce::Slider& slider;
+    TolvaParameterAttachment attachment;
+    bool ignoreCallbacks = false;
+};
+
+// A toggle button bound to a switch parameter; a click is one change gesture.
+class TolvaButtonAttachment : private juce::Button::Listener
+{
+public:
+    TolvaButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                           juce::Button& button, TolvaAttachmentGroup& group);
+    ~TolvaButtonAttachment() override;
+
+private:
+    void buttonClicked (juce::Button*) override;
+
+    juce::Button& button;
+    TolvaParameterAttachment attachment;
+    bool ignoreCallbacks = false;
+};
