@@ -5,11 +5,12 @@
 # build go on with unmended code.
 #
 #   vst3-input-mapping-no-copy.patch     the VST3 wrapper allocated on the audio thread on every call
+#   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
 #   message-manager-lock-release.patch   releasing a MessageManager::Lock raced the message thread
 #
 # The mended folder comes first on the include path of every target that
-# compiles framework code (grish_use_mended_juce), and the juce_events module
-# is compiled from its mended copy.
+# compiles framework code (grish_use_mended_juce); files that the framework
+# includes by relative path are compiled from their mended copies.
 
 set(GRISH_JUCE_MENDED_DIR "${CMAKE_BINARY_DIR}/juce-mended")
 set(grish_juce_patch_dir "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
@@ -51,19 +52,28 @@ endfunction()
 
 grish_mend_juce(PATCH vst3-input-mapping-no-copy.patch
                 COPY juce_audio_processors/format_types/juce_VST3Common.h)
+grish_mend_juce(PATCH lv2-run-buffer-no-realloc.patch
+                COPY juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
+                     juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
 grish_mend_juce(PATCH message-manager-lock-release.patch
                 COPY juce_events)
 
-# The wrapper includes the VST3 header with angle brackets, so the mended copy
-# wins by coming first on the include path. A module's own files include each
-# other by relative path, so juce_events is compiled from its copy.
-get_target_property(events_sources juce_events INTERFACE_SOURCES)
-string(REPLACE "${JUCE_MODULES_DIR}/juce_events/" "${GRISH_JUCE_MENDED_DIR}/juce_events/"
-       mended_events_sources "${events_sources}")
-if(mended_events_sources STREQUAL events_sources)
-    message(FATAL_ERROR "juce_events is not compiled from ${JUCE_MODULES_DIR}; cannot mend it")
-endif()
-set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES "${mended_events_sources}")
+# The VST3 wrapper includes its header with angle brackets, so the mended copy
+# wins by coming first on the include path. Files included by relative path
+# are reached by compiling the including file's mended copy instead.
+function(grish_compile_mended target path)
+    if(NOT TARGET ${target})
+        return()
+    endif()
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    string(REPLACE "${JUCE_MODULES_DIR}/${path}" "${GRISH_JUCE_MENDED_DIR}/${path}" mended "${sources}")
+    if(mended STREQUAL sources)
+        message(FATAL_ERROR "${target} does not compile ${JUCE_MODULES_DIR}/${path}; cannot mend it")
+    endif()
+    set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${mended}")
+endfunction()
+grish_compile_mended(juce_events juce_events/)
+grish_compile_mended(juce_audio_plugin_client_LV2 juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
 
 function(grish_use_mended_juce)
     foreach(target ${ARGN})

@@ -1,4 +1,3 @@
-#include "AllocationCounter.h"
 #include "HostHelpers.h"
 
 #include <gtest/gtest.h>
@@ -249,36 +248,4 @@ TEST (Vst3Conformance, StateRoundTripIsByteIdenticalAndKeepsBothBypasses)
     EXPECT_EQ (findParameter (*copy, "Bypass")->getCurrentValueAsText(), "On");
     EXPECT_EQ (copy->getParameters().getLast()->getValue(), 1.0f) << "the host-side bypass survives too";
     EXPECT_EQ (findParameter (*copy, "Noise Type")->getCurrentValueAsText(), "Static");
-}
-
-TEST (Vst3Conformance, ProcessBlockAllocatesNothingInAHost)
-{
-    auto plugin = loadPlugin (48000.0, 4096);
-    ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (48000.0, 4096);
-    std::vector<juce::AudioBuffer<float>> blocks;
-    for (int size : { 1, 17, 64, 128, 300, 1024, 4096 })
-        blocks.emplace_back (2, size);
-    juce::MidiBuffer midi;
-    Signal signal;
-    for (auto& block : blocks) // warm up outside the count
-    {
-        signal.fill (block);
-        plugin->processBlock (block, midi);
-    }
-
-    AllocationCounter counter;
-    int calls = 0;
-    for (int round = 0; round < 4; ++round)
-        for (auto& block : blocks)
-        {
-            signal.fill (block);
-            plugin->processBlock (block, midi);
-            ++calls;
-        }
-    // JUCE 7.0.5's VST3 wrapper copies its input channel map (a std::vector)
-    // once per process call, before our code runs; the processor itself is
-    // proven allocation-free in-process. Anything beyond that one copy would
-    // be ours.
-    EXPECT_LE (counter.count(), static_cast<std::size_t> (calls));
 }

@@ -28,12 +28,15 @@ expect() {
     [ -n "$found" ] && echo "$what: $(tr '\n' ' ' <<<"$found")"
 }
 
-expect "VST3 wrapper" 'TolvaneGrish_VST3\.dir/.*\.o$' juce_audio_processors/format_types/juce_VST3Common.h
-expect "plug-in message loop" 'TolvaneGrish\.dir/.*juce_events\.cpp\.o$' juce_events/messages/juce_MessageManager.cpp
-expect "test host message loop" 'grish_host_juce\.dir/.*juce_events\.cpp\.o$' juce_events/messages/juce_MessageManager.cpp
+expect "VST3 wrapper" 'TolvaneGrish_VST3\.dir/.*\.o(bj)?$' juce_audio_processors/format_types/juce_VST3Common.h
+if grep -q 'TolvaneGrish_LV2\.dir/' <<<"$deps"; then # the LV2 is built on Linux only
+    expect "LV2 wrapper" 'TolvaneGrish_LV2\.dir/.*LV2\.cpp\.o(bj)?$' juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
+fi
+expect "plug-in message loop" 'TolvaneGrish\.dir/.*juce_events\.cpp\.o(bj)?$' juce_events/messages/juce_MessageManager.cpp
+expect "test host message loop" 'grish_host_juce\.dir/.*juce_events\.cpp\.o(bj)?$' juce_events/messages/juce_MessageManager.cpp
 
 # Nothing at all may still be compiled from the original message manager.
-if deps_of '\.o$' | grep -qxF "$modules/juce_events/messages/juce_MessageManager.cpp"; then
+if deps_of '\.o(bj)?$' | grep -qxF "$modules/juce_events/messages/juce_MessageManager.cpp"; then
     echo "FAIL: some object still compiles $modules/juce_events"
     failures=$((failures + 1))
 fi
