@@ -36,7 +36,7 @@ void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
 
     const float a = w / 2.0f;
     const float b = w - a;
-    auto drawHalf = [&] (const char* text, bool active, float left, float width)
+    auto drawHalf = [&] (const char* caption, bool active, float left, float width)
     {
         if (active)
         {
@@ -44,7 +44,7 @@ void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
             g.fillRoundedRectangle (left + 1.5f, 2.5f, std::max (width - 3.0f, 0.0f), std::max (h - 3.0f, 0.0f), 3.0f);
         }
         g.setColour (active ? TolvaLookAndFeel::accent : juce::Colour (Palette::textDim));
-        g.drawText (text, juce::Rectangle<float> (left, 1.0f, width, h), juce::Justification::centred, true);
+        g.drawText (caption, juce::Rectangle<float> (left, 1.0f, width, h), juce::Justification::centred, true);
     };
     drawHalf ("EN", language == TipLanguage::english, 1.0f, a);
     drawHalf ("ES", language == TipLanguage::spanish, a + 1.0f, b);
