@@ -77,7 +77,7 @@ double relativeDifference (const std::vector<float>& a, const std::vector<float>
 TEST (Lv2Host, DescribesThePluginWithTheParametersOfTheVst3)
 {
     auto lv2 = loadLv2Plugin();
-    ASSERT_NE (lv2, nullptr) << "no LV2 plug-in " << GRISH_LV2_URI << " in " << GRISH_LV2_BUNDLE;
+    ASSERT_NE (lv2, nullptr) << "no LV2 plug-in " << GRISH_LV2_URI << " in " << lv2BundleUnderTest().getFullPathName();
     const auto d = lv2->getPluginDescription();
     EXPECT_EQ (d.name, "Tolvane Grish");
     EXPECT_EQ (d.numInputChannels, 2);

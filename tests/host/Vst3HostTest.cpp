@@ -11,12 +11,12 @@ TEST (Vst3Host, DescribesThePlugin)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, GRISH_VST3_BUNDLE);
-    ASSERT_EQ (found.size(), 1);
+    format.findAllTypesForFile (found, vst3ModuleToLoad());
+    ASSERT_EQ (found.size(), 1) << vst3ModuleToLoad();
     const auto& d = *found[0];
     EXPECT_EQ (d.name, "Tolvane Grish");
     EXPECT_EQ (d.manufacturerName, "Tolvane");
-    EXPECT_EQ (d.version, "0.0.1");
+    EXPECT_EQ (d.version, GRISH_VERSION) << "the project's version";
     EXPECT_EQ (d.category, "Fx");
     EXPECT_FALSE (d.isInstrument);
     EXPECT_EQ (d.numInputChannels, 2);

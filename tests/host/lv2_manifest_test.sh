@@ -14,8 +14,15 @@ if ! command -v lv2ls >/dev/null || ! command -v lv2info >/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Only this bundle and the LV2 core descriptions; nothing from the user's home.
-export HOME="$work" LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
+# Only this bundle and the LV2 core descriptions; nothing from the user's home,
+# and no other copy of this plug-in (an installed one would be listed twice,
+# with lilv's warnings, and could lend the host its files).
+mkdir "$work/system-lv2"
+for other in /usr/lib/lv2/*/; do
+    [ -d "$other" ] || continue
+    grep -qsF "<$uri>" "$other"*.ttl || ln -s "$other" "$work/system-lv2/"
+done
+export HOME="$work" LV2_PATH="$(dirname "$bundle"):$work/system-lv2"
 failed=0
 fail() {
     echo "FAIL: $*"
@@ -35,7 +42,13 @@ info_has() { # description, extended regex
     grep -Eq "$2" "$work/info.txt" || fail "lv2info: $1"
 }
 info_has "name" "^[[:space:]]*Name:[[:space:]]+Tolvane Grish$"
-info_has "binary in the bundle" "Binary:[[:space:]]+file://.*/Tolvane%20Grish\.lv2/libTolvane%20Grish\.so$"
+# The binary of exactly this bundle (lilv writes spaces as %20).
+bundle_uri="file://${bundle// /%20}"
+grep -E "^[[:space:]]*Binary:" "$work/info.txt" | head -n 1 | grep -qF " $bundle_uri/libTolvane%20Grish.so" ||
+    fail "lv2info: binary not in the bundle under test ($bundle_uri)"
+# The author's address is a mailto: address, not the description's own path
+# (which an empty one resolves to).
+info_has "author e-mail" "Author Email:[[:space:]]+mailto:[^[:space:]]+@tolvane\.audio$"
 # Each port's block: its type lines and its symbol; four audio ports by symbol.
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 enabled; do
     info_has "port $symbol" "Symbol:[[:space:]]+$symbol$"
