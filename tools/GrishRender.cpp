@@ -121,6 +121,12 @@ int main (int argc, char* argv[])
     if (! options)
         return fail (error);
 
+    if (options->showVersion)
+    {
+        // The plug-in's own version: the tool runs exactly that code.
+        std::printf ("grish-render %s\n", JucePlugin_VersionString);
+        return 0;
+    }
     TolvanGrishProcessor processor;
     if (options->showHelp)
     {

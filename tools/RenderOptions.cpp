@@ -99,6 +99,7 @@ juce::String renderUsage()
            "  --save-state FILE     write the settings used as a plug-in state file\n"
            "  -q, --quiet           no summary at the end\n"
            "  --list                list every parameter with its range and default\n"
+           "  --version             show the version (that of the plug-in it runs)\n"
            "  -h, --help            show this help\n";
 }
 
@@ -123,6 +124,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         double number = 0.0;
         if (arg == "-h" || arg == "--help")
             options.showHelp = true;
+        else if (arg == "--version")
+            options.showVersion = true;
         else if (arg == "--list")
             options.listParameters = true;
         else if (arg == "-q" || arg == "--quiet")

@@ -29,6 +29,7 @@ struct RenderOptions
     bool quiet = false;  // no summary
     bool listParameters = false;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 // Parses argv (without the program name). On failure returns nothing and

@@ -1,7 +1,7 @@
 # Shared by the build scripts (sourced, not run): configure and build one
 # CMake build folder outside the source tree.
 #   configure_build SOURCE BUILD cmake-options...
-#   run_build BUILD
+#   run_build BUILD [targets...]
 
 configure_build() {
     local source_dir=$1 build_dir=$2
@@ -16,10 +16,25 @@ configure_build() {
     cmake -S "$source_dir" -B "$build_dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 }
 
-run_build() {
-    # On a shared machine, GRISH_BUILD_LOCK names a lock file that lets one
-    # heavy build run at a time.
-    local lock=()
-    [ -n "${GRISH_BUILD_LOCK:-}" ] && lock=(flock "$GRISH_BUILD_LOCK")
-    "${lock[@]}" cmake --build "$1" -j"$(nproc)"
+# On a shared machine, GRISH_BUILD_LOCK names a lock file that lets one heavy
+# build (or a packaging run reading a build folder) go at a time.
+with_build_lock() {
+    if [ -n "${GRISH_BUILD_LOCK:-}" ]; then
+        flock "$GRISH_BUILD_LOCK" "$@"
+    else
+        "$@"
+    fi
 }
+
+# run_build BUILD [targets...]: everything, or only the targets named.
+run_build() {
+    local build_dir=$1
+    shift
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    with_build_lock cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
+}
+
+# What a user gets: the plug-in formats and the render tool (no tests, no
+# benchmarks).
+product_targets=(TolvaneGrish_VST3 TolvaneGrish_LV2 TolvaneGrish_Standalone grish-render)

@@ -14,9 +14,12 @@ packages=(
 
 # The checked builds (tools/test-sanitizers.sh) also want clang, its
 # sanitizer and fuzzer runtimes and a symbolizer for readable reports.
-if [ "${1:-}" = "--sanitizers" ]; then
-    packages+=(clang libclang-rt-14-dev llvm)
-fi
+# Packaging (tools/package.sh) wants dpkg-shlibdeps and file for the .deb's
+# dependencies, lintian to check it, and unzip to test the Windows zip.
+case "${1:-}" in
+    --sanitizers) packages+=(clang libclang-rt-14-dev llvm) ;;
+    --packaging) packages+=(dpkg-dev file lintian unzip) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,20 @@
+# Read by cpack for each generator: which install components make up that
+# package, and where they are rooted. Components come from cmake/Install.cmake
+# (vst3, lv2, programs) and cmake/Packaging.cmake (tarball, deb, zip).
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(components vst3 lv2 programs deb)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+elseif(CPACK_GENERATOR STREQUAL "TGZ")
+    set(components vst3 lv2 programs tarball)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /)
+elseif(CPACK_GENERATOR STREQUAL "ZIP")
+    set(components zip)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /)
+else()
+    message(FATAL_ERROR "No Tolvane Grish package is made with ${CPACK_GENERATOR}")
+endif()
+
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+foreach(component ${components})
+    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_GRISH_BUILD_DIR}" "${CPACK_GRISH_PROJECT_NAME}" ${component} /)
+endforeach()

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs Tolvane Grish for the current user, no root needed:
+#   VST3 -> ~/.vst3, LV2 -> ~/.lv2,
+#   tolvane-grish (the Standalone), grish-render and tolvane-grish-uninstall -> ~/.local/bin
+# Run it from the unpacked archive: sh install.sh
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+
+place() { # what, destination folder
+    mkdir -p "$2"
+    # A bundle is replaced whole, so no file of an older version stays in it.
+    rm -rf "${2:?}/$(basename "$1")"
+    cp -R "$1" "$2/"
+    echo "  $2/$(basename "$1")"
+}
+echo "Installing Tolvane Grish:"
+place "$here/lib/vst3/Tolvane Grish.vst3" "$HOME/.vst3"
+place "$here/lib/lv2/Tolvane Grish.lv2" "$HOME/.lv2"
+place "$here/bin/tolvane-grish" "$HOME/.local/bin"
+place "$here/bin/grish-render" "$HOME/.local/bin"
+# The uninstaller stays available after the unpacked folder is gone.
+mkdir -p "$HOME/.local/bin"
+cp "$here/uninstall.sh" "$HOME/.local/bin/tolvane-grish-uninstall"
+chmod 755 "$HOME/.local/bin/tolvane-grish-uninstall"
+echo "  $HOME/.local/bin/tolvane-grish-uninstall (removes all of the above)"
+
+case ":$PATH:" in
+    *":$HOME/.local/bin:"*) ;;
+    *) echo "Note: $HOME/.local/bin is not on your PATH; add it to run tolvane-grish and grish-render by name." ;;
+esac
+echo "Let your host rescan its plug-ins."
