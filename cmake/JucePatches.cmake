@@ -7,6 +7,7 @@
 #   vst3-input-mapping-no-copy.patch     the VST3 wrapper allocated on the audio thread on every call
 #   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
 #   message-manager-lock-release.patch   releasing a MessageManager::Lock raced the message thread
+#   number-parser-exponent-overflow.patch  a long exponent in a number overflowed an int (damaged states)
 #
 # The mended folder comes first on the include path of every target that
 # compiles framework code (grish_use_mended_juce); files that the framework
@@ -57,6 +58,8 @@ grish_mend_juce(PATCH lv2-run-buffer-no-realloc.patch
                      juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
 grish_mend_juce(PATCH message-manager-lock-release.patch
                 COPY juce_events)
+grish_mend_juce(PATCH number-parser-exponent-overflow.patch
+                COPY juce_core)
 
 # The VST3 wrapper includes its header with angle brackets, so the mended copy
 # wins by coming first on the include path. Files included by relative path
@@ -72,6 +75,7 @@ function(grish_compile_mended target path)
     endif()
     set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${mended}")
 endfunction()
+grish_compile_mended(juce_core juce_core/)
 grish_compile_mended(juce_events juce_events/)
 grish_compile_mended(juce_audio_plugin_client_LV2 juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
 

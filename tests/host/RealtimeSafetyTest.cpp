@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -37,9 +38,13 @@ void pumpMessages (int milliseconds)
 // Runs process calls of many sizes on a thread of its own, as a host's audio
 // thread does, and counts the heap calls they make after one warm-up call of
 // each size. With `automate`, the host moves parameters before every call, so
-// their changes arrive inside the process calls. The message loop keeps
-// running meanwhile, as it does in a host (the editor's timer among others).
-Tally countOnAudioThread (juce::AudioPluginInstance& plugin, int channels, bool automate)
+// their changes arrive inside the process calls. The test host's message loop
+// keeps running meanwhile, as it does in a host, unless `pumpHostMessages` is
+// off: JUCE 7's LV2 *hosting* reads the plug-in's output ports from its
+// message thread while run() writes them on the audio thread, a race in this
+// test host (a host reads them after run()) that ThreadSanitizer reports. The
+// plug-in's own message thread runs either way.
+Tally countOnAudioThread (juce::AudioPluginInstance& plugin, int channels, bool automate, bool pumpHostMessages = true)
 {
     Tally tally;
     std::atomic<bool> done{ false };
@@ -80,7 +85,12 @@ Tally countOnAudioThread (juce::AudioPluginInstance& plugin, int channels, bool 
             done = true;
         });
     while (! done)
-        pumpMessages (10);
+    {
+        if (pumpHostMessages)
+            pumpMessages (10);
+        else
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
     audio.join();
     return tally;
 }
@@ -196,12 +206,12 @@ TEST (RealtimeSafety, Lv2ProcessesWithoutTouchingTheHeap)
     auto plugin = loadLv2Plugin (rate, largestBlock);
     ASSERT_NE (plugin, nullptr);
     prepare (*plugin, Set::stereo());
-    expectNothingOnTheHeap (countOnAudioThread (*plugin, 2, false));
-    expectNothingOnTheHeap (countOnAudioThread (*plugin, 2, true));
+    expectNothingOnTheHeap (countOnAudioThread (*plugin, 2, false, false));
+    expectNothingOnTheHeap (countOnAudioThread (*plugin, 2, true, false));
 
     OpenEditor editor (*plugin);
     ASSERT_TRUE (editor.isOpen());
-    expectNothingOnTheHeap (countOnAudioThread (*plugin, 2, true));
+    expectNothingOnTheHeap (countOnAudioThread (*plugin, 2, true, false));
 }
 #endif
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 TEST (Processor, Identity)
@@ -236,18 +237,39 @@ TEST (Processor, UnreadableStatesAreIgnored)
     juce::MemoryBlock invalidText (good);
     static_cast<char*> (invalidText.getData())[60] = static_cast<char> (0xf8); // no UTF-8 byte starts with 11111
     const std::vector<juce::MemoryBlock> garbage = {
-        invalidText,
-        juce::MemoryBlock (good.getData(), 8),
-        badMagic,
-        withCount (0),
-        juce::MemoryBlock (notXml.toRawUTF8(), 13),
-        juce::MemoryBlock(),
+        invalidText,   juce::MemoryBlock (good.getData(), 8),      badMagic,
+        withCount (0), juce::MemoryBlock (notXml.toRawUTF8(), 13), juce::MemoryBlock(),
     };
     for (const auto& block : garbage)
     {
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_FLOAT_EQ (processor.apvts.getParameter (ParamIDs::mix)->getValue(), 0.3f);
     }
+}
+
+// A number whose exponent runs past what an int holds, in a damaged project or
+// typed into a host's parameter field, reads as the limit it stands for; the
+// framework's parser used to overflow there (found by fuzzing, and replayed
+// from tests/fuzz/regressions/ in the checked builds).
+TEST (Processor, NumbersWithHugeExponentsReadAsTheirLimits)
+{
+    TolvanGrishProcessor processor;
+    const juce::String huge ("30.E60002000238418579");
+    EXPECT_EQ (huge.getDoubleValue(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (juce::String ("-1e-99999999999").getDoubleValue(), 0.0);
+    EXPECT_EQ (juce::String ("2.5e3").getDoubleValue(), 2500.0);
+
+    auto* smooth = processor.apvts.getParameter (ParamIDs::digSmooth);
+    EXPECT_EQ (smooth->getValueForText (huge), 1.0f);
+
+    juce::XmlElement state ("PARAMETERS");
+    auto* param = state.createNewChildElement ("PARAM");
+    param->setAttribute ("id", ParamIDs::digSmooth);
+    param->setAttribute ("value", huge);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (processor.apvts.getRawParameterValue (ParamIDs::digSmooth)->load(), 100.0f);
 }
 
 TEST (Processor, ProcessBlockAllocatesNothing)
