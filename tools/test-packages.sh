@@ -73,6 +73,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP # a stopped run purges too
 purge # left by a run that was killed
 installed() { # the package's files, as the host tests expect them
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" &&
