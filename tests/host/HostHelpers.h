@@ -30,12 +30,19 @@ inline juce::File vst3BundleUnderTest()
     return bundleUnderTest ("GRISH_TEST_VST3_BUNDLE", GRISH_VST3_BUNDLE);
 }
 
+// The plug-in's binary inside a VST3 bundle.
+#if JUCE_WINDOWS
+inline constexpr const char* vst3Binary = "Contents/x86_64-win/Tolvane Grish.vst3";
+#else
+inline constexpr const char* vst3Binary = "Contents/x86_64-linux/Tolvane Grish.so";
+#endif
+
 // What the framework's VST3 hosting is given: the bundle folder on Linux, the
 // DLL inside it on Windows.
 inline juce::String vst3ModuleToLoad()
 {
 #if JUCE_WINDOWS
-    return vst3BundleUnderTest().getChildFile ("Contents/x86_64-win/Tolvane Grish.vst3").getFullPathName();
+    return vst3BundleUnderTest().getChildFile (vst3Binary).getFullPathName();
 #else
     return vst3BundleUnderTest().getFullPathName();
 #endif
@@ -102,12 +109,7 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 4800
         return nullptr;
     juce::String error;
     auto plugin = format.createInstanceFromDescription (*found[0], rate, block, error);
-#if JUCE_WINDOWS
-    const juce::String binary = "Contents/x86_64-win/Tolvane Grish.vst3";
-#else
-    const juce::String binary = "Contents/x86_64-linux/Tolvane Grish.so";
-#endif
-    if (plugin != nullptr && ! loadedFromBundleUnderTest ("VST3", vst3BundleUnderTest(), binary))
+    if (plugin != nullptr && ! loadedFromBundleUnderTest ("VST3", vst3BundleUnderTest(), vst3Binary))
         return nullptr;
     return plugin;
 }
