@@ -8,6 +8,7 @@
 #   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
 #   message-manager-lock-release.patch   releasing a MessageManager::Lock raced the message thread
 #   number-parser-exponent-overflow.patch  a long exponent in a number overflowed an int (damaged states)
+#   xml-parser-no-hang-after-skipped-markup.patch  the XML parser hung on some damaged text (damaged states)
 #
 # The mended folder comes first on the include path of every target that
 # compiles framework code (grish_use_mended_juce); files that the framework
@@ -17,12 +18,12 @@ set(GRISH_JUCE_MENDED_DIR "${CMAKE_BINARY_DIR}/juce-mended")
 set(grish_juce_patch_dir "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
 find_program(GRISH_PATCH_PROGRAM patch REQUIRED)
 
-# grish_mend_juce(PATCH file COPY paths...): copies the paths (files or module
-# folders, relative to the framework's modules folder) and applies the patch to
-# the copies. Files in the mended folder are replaced only when their content
+# grish_mend_juce(PATCHES files... COPY paths...): copies the paths (files or
+# module folders, relative to the framework's modules folder) and applies the
+# patches to the copies. Files in the mended folder are replaced only when their content
 # changes, so configuring again rebuilds nothing.
 function(grish_mend_juce)
-    cmake_parse_arguments(ARG "" "PATCH" "COPY" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PATCHES;COPY" ${ARGN})
     set(stage "${CMAKE_BINARY_DIR}/juce-mend-stage")
     file(REMOVE_RECURSE "${stage}")
     foreach(path ${ARG_COPY})
@@ -30,17 +31,19 @@ function(grish_mend_juce)
         file(COPY "${JUCE_MODULES_DIR}/${path}" DESTINATION "${stage}/${parent}")
     endforeach()
 
-    execute_process(
-        COMMAND "${GRISH_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-                -i "${grish_juce_patch_dir}/${ARG_PATCH}"
-        WORKING_DIRECTORY "${stage}"
-        RESULT_VARIABLE failed
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(failed)
-        message(FATAL_ERROR "${ARG_PATCH} does not apply to the JUCE in ${JUCE_MODULES_DIR}; "
-                            "refusing to build the framework unmended.\n${output}")
-    endif()
+    foreach(patch ${ARG_PATCHES})
+        execute_process(
+            COMMAND "${GRISH_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                    -i "${grish_juce_patch_dir}/${patch}"
+            WORKING_DIRECTORY "${stage}"
+            RESULT_VARIABLE failed
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(failed)
+            message(FATAL_ERROR "${patch} does not apply to the JUCE in ${JUCE_MODULES_DIR}; "
+                                "refusing to build the framework unmended.\n${output}")
+        endif()
+    endforeach()
 
     file(GLOB_RECURSE staged RELATIVE "${stage}" "${stage}/*")
     foreach(file ${staged})
@@ -51,14 +54,14 @@ function(grish_mend_juce)
     file(REMOVE_RECURSE "${stage}")
 endfunction()
 
-grish_mend_juce(PATCH vst3-input-mapping-no-copy.patch
+grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch
                 COPY juce_audio_processors/format_types/juce_VST3Common.h)
-grish_mend_juce(PATCH lv2-run-buffer-no-realloc.patch
+grish_mend_juce(PATCHES lv2-run-buffer-no-realloc.patch
                 COPY juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
                      juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
-grish_mend_juce(PATCH message-manager-lock-release.patch
+grish_mend_juce(PATCHES message-manager-lock-release.patch
                 COPY juce_events)
-grish_mend_juce(PATCH number-parser-exponent-overflow.patch
+grish_mend_juce(PATCHES number-parser-exponent-overflow.patch xml-parser-no-hang-after-skipped-markup.patch
                 COPY juce_core)
 
 # The VST3 wrapper includes its header with angle brackets, so the mended copy

@@ -33,6 +33,7 @@ if grep -q 'TolvaneGrish_LV2\.dir/' <<<"$deps"; then # the LV2 is built on Linux
     expect "LV2 wrapper" 'TolvaneGrish_LV2\.dir/.*LV2\.cpp\.o(bj)?$' juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
 fi
 expect "plug-in number parser" 'TolvaneGrish\.dir/.*juce_core\.cpp\.o(bj)?$' juce_core/text/juce_CharacterFunctions.h
+expect "plug-in XML parser" 'TolvaneGrish\.dir/.*juce_core\.cpp\.o(bj)?$' juce_core/xml/juce_XmlDocument.cpp
 expect "plug-in message loop" 'TolvaneGrish\.dir/.*juce_events\.cpp\.o(bj)?$' juce_events/messages/juce_MessageManager.cpp
 expect "test host message loop" 'grish_host_juce\.dir/.*juce_events\.cpp\.o(bj)?$' juce_events/messages/juce_MessageManager.cpp
 

@@ -272,6 +272,27 @@ TEST (Processor, NumbersWithHugeExponentsReadAsTheirLimits)
     EXPECT_EQ (processor.apvts.getRawParameterValue (ParamIDs::digSmooth)->load(), 100.0f);
 }
 
+// Markup the parser skips (a processing instruction, a comment) followed by
+// text inside an element made the framework's XML parser spin forever, so a
+// damaged project froze the host (found by fuzzing; replayed from
+// tests/fuzz/regressions/). It loads now, text and all.
+TEST (Processor, SkippedMarkupBeforeTextInsideTheStateLoads)
+{
+    for (const char* markup : { "<?x?>", "<!-- x -->" })
+    {
+        TolvanGrishProcessor processor;
+        const auto text = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS>") + markup +
+                          "stray text<PARAM id=\"mix\" value=\"30.0\"/></PARAMETERS>";
+        juce::MemoryBlock block;
+        block.append ("VC2!", 4);
+        const auto length = static_cast<juce::uint32> (text.getNumBytesAsUTF8());
+        block.append (&length, 4);
+        block.append (text.toRawUTF8(), length + 1);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (processor.apvts.getRawParameterValue (ParamIDs::mix)->load(), 30.0f) << markup;
+    }
+}
+
 TEST (Processor, ProcessBlockAllocatesNothing)
 {
     ProcessorFixture fixture (44100.0);
