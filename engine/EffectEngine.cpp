@@ -149,6 +149,7 @@ void EffectEngine::controlTick()
 
 void EffectEngine::updateEqTargets()
 {
+    // The shelf gain as written: 6 dB times the tone, over 100.
     const float tilt = tiltDb * params.eqTone / 100.0f;
     lowCut.setTargets (std::max (params.eqLow, minLowCutHz), 0.0f);
     highCut.setTargets (std::min (params.eqHigh, maxHighCutHz), 0.0f);

@@ -114,6 +114,12 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 4800
     return plugin;
 }
 
+// Lets the test host's message loop run, as a host's does between callbacks.
+inline void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 // A stereo test signal that keeps its phase across blocks: chords and clicks.
 struct Signal
 {

@@ -30,11 +30,6 @@ struct Tally
     std::vector<std::string> callerFiles;
 };
 
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Runs process calls of many sizes on a thread of its own, as a host's audio
 // thread does, and counts the heap calls they make after one warm-up call of
 // each size. With `automate`, the host moves parameters before every call, so

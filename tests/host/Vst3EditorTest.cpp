@@ -54,11 +54,6 @@ private:
     std::thread thread;
 };
 
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Runs the message loop while a user (or the host's automation) moves
 // parameters: the editor follows them on its timer, the audio thread reads them.
 void pumpWhileMovingParameters (juce::AudioPluginInstance& plugin, juce::Random& random, int milliseconds)

@@ -192,7 +192,7 @@ TEST (Vst3Stress, AutomationAndStateChangesFromOtherThreadsWhileAudioRuns)
         plugin->getStateInformation (state);
         plugin->setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
         plugin->getParameters()[round % 53]->setValue (static_cast<float> (round % 10) / 9.0f);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        pumpMessages (5);
     }
     running = false;
     audio.join();
