@@ -217,4 +217,15 @@ inline constexpr TipText inputFader{ "Input gain, -24 to +12 dB. Push it to driv
                                      "Ganancia de entrada, -24 a +12 dB. Subila para empujar más la distorsión." };
 inline constexpr TipText outputFader{ "Output gain, -24 to +12 dB.", "Ganancia de salida, -24 a +12 dB." };
 } // namespace Master
+namespace Presets
+{
+inline constexpr TipText previous{ "Previous preset.", "Preset anterior." };
+inline constexpr TipText next{ "Next preset.", "Preset siguiente." };
+inline constexpr TipText name{
+    "The current preset (a * means its settings were changed since it was loaded). Click for the list of presets "
+    "and to save, rename or delete your own.",
+    "El preset actual (un * indica que sus ajustes cambiaron desde que se cargó). Haz clic para ver la lista de "
+    "presets y para guardar, renombrar o borrar los tuyos."
+};
+} // namespace Presets
 } // namespace Tips

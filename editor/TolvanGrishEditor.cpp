@@ -22,7 +22,11 @@ juce::Image decodeImage (const void* data, int size)
 } // namespace
 
 TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
-    : juce::AudioProcessorEditor (owner), proc (owner), lookAndFeel (editorTheme), tooltips (*this)
+    : juce::AudioProcessorEditor (owner)
+    , proc (owner)
+    , lookAndFeel (editorTheme)
+    , tooltips (*this)
+    , presetPicker (owner, tooltips)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -30,6 +34,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     logoImage = decodeImage (BinaryData::dog_png, BinaryData::dog_pngSize);
 
     addAndMakeVisible (tooltips.langSwitch);
+    addAndMakeVisible (presetPicker);
     addAndMakeVisible (scope);
     addTip (scope, Tips::Header::outputScope);
 
@@ -146,6 +151,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     addTip (inputSlider, Tips::Master::inputFader);
     addTip (outputSlider, Tips::Master::outputFader);
     addTip (bypassButton, Tips::Header::bypassSwitch);
+    presetPicker.addTips();
 
     setSize (defaultWidth, defaultHeight);
     setResizable (true, true);
@@ -299,7 +305,13 @@ void TolvanGrishEditor::resized()
     backgroundCache = {};
     const int W = getWidth(), H = getHeight();
     const int footer = std::min (H, 22);
-    tooltips.langSwitch.setBounds ((W - 60) / 2, H - footer + (footer - 17) / 2, 60, 17);
+    const auto langBounds = juce::Rectangle<int> ((W - 60) / 2, H - footer + (footer - 17) / 2, 60, 17);
+    tooltips.langSwitch.setBounds (langBounds);
+    // The preset line sits just left of the language switch, at its height,
+    // clear of the credits on the left edge.
+    constexpr int pickerWidth = 250, pickerGap = 10;
+    presetPicker.setBounds (langBounds.getX() - pickerGap - pickerWidth, langBounds.getY(), pickerWidth,
+                            langBounds.getHeight());
 
     auto a = getLocalBounds().reduced (22, 18);
     a.removeFromBottom (8);
@@ -457,6 +469,7 @@ void TolvanGrishEditor::timerCallback()
 
     // Automation arriving on the audio thread moves the knobs and switches.
     attachments.refresh();
+    presetPicker.refresh();
 
     // Automation and loaded states move the selectors.
     for (auto& module : modules)

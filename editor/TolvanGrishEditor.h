@@ -2,6 +2,7 @@
 
 #include "GrishScope.h"
 #include "ModuleViz.h"
+#include "PresetPicker.h"
 #include "TipTexts.h"
 #include "TolvaAttachments.h"
 #include "TolvaLedButton.h"
@@ -77,6 +78,7 @@ public:
     ModuleUi& getModule (int index) { return modules[static_cast<size_t> (index)]; }
     GrishScope& getScope() { return scope; }
     TolvaTooltips& getTooltips() { return tooltips; }
+    PresetPicker& getPresetPicker() { return presetPicker; }
     const KnobUi& getMagnitudeKnob() const { return magnitudeKnob; }
     const KnobUi& getWidthKnob() const { return widthKnob; }
     const KnobUi& getMixKnob() const { return mixKnob; }
@@ -144,6 +146,7 @@ private:
     std::unique_ptr<SliderAttachment> inputAttachment, outputAttachment;
     std::unique_ptr<ButtonAttachment> bypassAttachment;
     TolvaTooltips tooltips;
+    PresetPicker presetPicker; // registers its tips with `tooltips`
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvanGrishEditor)
 };

@@ -11,6 +11,7 @@ namespace
 {
 constexpr double bypassFadeSeconds = 0.02;
 constexpr double tailSeconds = 6.0;
+constexpr double switchFadeSeconds = 0.005; // each way
 
 // Where each parameter lands in the snapshot, one line per parameter.
 template <typename Field>
@@ -100,6 +101,7 @@ TolvanGrishProcessor::TolvanGrishProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+    , presets (apvts, [this] { switchFadeRequested.store (true); })
 {
     floatValues = cacheValues (apvts, floatBindings);
     switchValues = cacheValues (apvts, switchBindings);
@@ -134,6 +136,11 @@ void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
     bypassRamp.reset (sampleRate, bypassFadeSeconds);
     bypassRamp.setCurrentAndTargetValue (switchIsOn (bypassValue->load()) ? 1.0f : 0.0f);
     scopeFifo.reset();
+    // Nothing is playing yet, so a preset chosen before now needs no fade.
+    switchFadeRequested.store (false);
+    switchFade = SwitchFade::idle;
+    switchGain = 1.0f;
+    switchGainStep = 1.0f / static_cast<float> (std::max (1.0, std::round (switchFadeSeconds * sampleRate)));
 }
 
 void TolvanGrishProcessor::releaseResources() {}
@@ -161,7 +168,9 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (right != nullptr)
         sanitiseInput (right, numSamples);
 
-    readSnapshot (engine.params);
+    ParamSnapshot fresh;
+    readSnapshot (fresh);
+    updateSwitchFade (fresh);
     bypassRamp.setTargetValue (switchIsOn (bypassValue->load()) ? 1.0f : 0.0f);
 
     float inputPeak = 0.0f;
@@ -180,6 +189,39 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     inputPeakDb.store (peakToDb (inputPeak));
     outputPeakDb.store (peakToDb (outputPeak));
+}
+
+void TolvanGrishProcessor::updateSwitchFade (ParamSnapshot& fresh)
+{
+    // A switch raises the request before it moves any parameter, so a
+    // snapshot that already holds new values always comes with the request
+    // in view: it is looked at after the parameters were read.
+    if (switchFadeRequested.exchange (false))
+        switchFade = SwitchFade::fadingOut;
+    else if (switchFade == SwitchFade::fadingOut && switchGain <= 0.0f)
+        switchFade = SwitchFade::fadingIn;
+
+    // While the old sound fades out it keeps its old settings.
+    if (switchFade != SwitchFade::fadingOut)
+        engine.params = fresh;
+}
+
+float TolvanGrishProcessor::nextSwitchGain()
+{
+    switch (switchFade)
+    {
+        case SwitchFade::idle:
+            return 1.0f;
+        case SwitchFade::fadingOut:
+            switchGain = std::max (0.0f, switchGain - switchGainStep);
+            return switchGain;
+        case SwitchFade::fadingIn:
+            switchGain = std::min (1.0f, switchGain + switchGainStep);
+            if (switchGain >= 1.0f)
+                switchFade = SwitchFade::idle;
+            return switchGain;
+    }
+    return 1.0f;
 }
 
 void TolvanGrishProcessor::sanitiseInput (float* samples, int n)
@@ -232,9 +274,10 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
     for (int i = 0; i < n; ++i)
     {
         const float b = bypassRamp.getNextValue();
-        left[i] = b * dryL[i] + (1.0f - b) * left[i];
+        const float wetGain = nextSwitchGain();
+        left[i] = b * dryL[i] + (1.0f - b) * (wetGain * left[i]);
         if (right != nullptr)
-            right[i] = (1.0f - b) * right[i] + b * dryR[i];
+            right[i] = (1.0f - b) * (wetGain * right[i]) + b * dryR[i];
         frame.outMin = std::min (frame.outMin, left[i]);
         frame.outMax = std::max (frame.outMax, left[i]);
     }
@@ -287,26 +330,36 @@ bool TolvanGrishProcessor::hasEditor() const
 
 int TolvanGrishProcessor::getNumPrograms()
 {
-    return 1;
+    return presets.getNumPrograms();
 }
 int TolvanGrishProcessor::getCurrentProgram()
 {
-    return 0;
+    return presets.getCurrentProgram();
 }
-void TolvanGrishProcessor::setCurrentProgram (int) {}
-
-// VST3 hosts reject an unnamed entry in a program list, so the single
-// program carries a name.
-const juce::String TolvanGrishProcessor::getProgramName (int)
+void TolvanGrishProcessor::setCurrentProgram (int index)
 {
-    return "Default";
+    presets.loadFactory (index);
 }
+const juce::String TolvanGrishProcessor::getProgramName (int index)
+{
+    return presets.getProgramName (index);
+}
+// Factory programs keep their names.
 void TolvanGrishProcessor::changeProgramName (int, const juce::String&) {}
+
+void TolvanGrishProcessor::selectProgramFromEditor (int index)
+{
+    presets.loadFactory (index);
+    updateHostDisplay (ChangeDetails{}.withProgramChanged (true));
+}
 
 void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = apvts.copyState().createXml())
+    {
+        presets.writeState (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 namespace
@@ -342,7 +395,10 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
     // Anything that is not a readable state block is ignored and the current
     // settings stay.
     if (auto xml = readStateXml (data, sizeInBytes))
+    {
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        presets.readState (*xml);
+    }
 }
 
 bool TolvanGrishProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectEngine.h"
+#include "PresetManager.h"
 #include "ScopeFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,6 +65,13 @@ public:
     std::atomic<float> inputPeakDb{ silenceDb };
     std::atomic<float> outputPeakDb{ silenceDb };
 
+    // Programs (the factory presets) and the user's presets. Message thread,
+    // or the host's state thread.
+    PresetManager& getPresets() { return presets; }
+    // A program chosen in the editor: loads it and tells the host, whose
+    // program display then follows.
+    void selectProgramFromEditor (int index);
+
     // Read-only views for tests and tools.
     const EffectEngine& getEngine() const { return engine; }
     double getPreparedSampleRate() const { return sampleRate; }
@@ -73,6 +81,8 @@ public:
 private:
     static void sanitiseInput (float* samples, int n);
     void processChunk (float* left, float* right, int n);
+    void updateSwitchFade (ParamSnapshot& fresh);
+    float nextSwitchGain();
     void postScopeFrame (const ScopeFrame& frame);
 
     double sampleRate = 48000.0;
@@ -85,6 +95,21 @@ private:
     // costs 53 loads and no look-ups.
     std::vector<std::atomic<float>*> floatValues, switchValues, choiceValues;
     std::atomic<float>* bypassValue = nullptr;
+
+    // A preset switch dips the processed sound for a few milliseconds: the
+    // old settings fade out, the new ones fade in. Smoothed controls would
+    // glide on their own, but type switches would jump with a click.
+    enum class SwitchFade
+    {
+        idle,
+        fadingOut,
+        fadingIn
+    };
+    std::atomic<bool> switchFadeRequested{ false };
+    SwitchFade switchFade = SwitchFade::idle;
+    float switchGain = 1.0f, switchGainStep = 1.0f;
+
+    PresetManager presets;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvanGrishProcessor)
 };

@@ -138,6 +138,11 @@ int main (int argc, char* argv[])
         std::printf ("%s", describeParameters (processor).toRawUTF8());
         return 0;
     }
+    if (options->listPresets)
+    {
+        std::printf ("%s", describePresets (processor.getPresets()).toRawUTF8());
+        return 0;
+    }
     if (options->stateIn != juce::File())
     {
         juce::MemoryBlock state;
@@ -149,7 +154,7 @@ int main (int argc, char* argv[])
             return fail (options->stateIn.getFullPathName() + " is not a Tolvane Grish state file");
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
-    if (options->preset.isNotEmpty() && ! applySettings (processor.apvts, *presetSettings (options->preset), error))
+    if (options->preset.isNotEmpty() && ! loadNamedPreset (processor.getPresets(), options->preset, error))
         return fail (error);
     if (! applySettings (processor.apvts, options->settings, error))
         return fail (error);

@@ -1,83 +1,42 @@
 #include "RenderOptions.h"
 
+#include "FactoryPresets.h"
+#include "PresetManager.h"
+
 namespace
 {
 constexpr int maxBlockSize = 8192;
-
-bool parseNumber (const juce::String& text, double& value)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
-        return false;
-    value = trimmed.getDoubleValue();
-    return std::isfinite (value);
-}
-
-juce::String formatValue (float value)
-{
-    return juce::String (value, value == std::floor (value) ? 0 : 2);
-}
-
-struct Preset
-{
-    const char* name;
-    RenderSettings settings;
-};
-
-const std::vector<Preset>& presets()
-{
-    static const std::vector<Preset> table{
-        { "default", {} },
-        { "clean", { { "magnitude", "0" } } },
-        { "tape",
-          { { "noiseType", "Tape" },
-            { "noiseAmt", "30" },
-            { "disType", "Tape" },
-            { "disAmt", "35" },
-            { "digOn", "off" },
-            { "wobAmt", "45" },
-            { "wobBalance", "35" },
-            { "magAmt", "55" },
-            { "magDropouts", "25" },
-            { "spaceAmt", "15" } } },
-        { "vinyl",
-          { { "noiseType", "Vinyl" },
-            { "noiseAmt", "45" },
-            { "disAmt", "20" },
-            { "digOn", "off" },
-            { "wobAmt", "20" },
-            { "magOn", "off" },
-            { "eqLow", "80" },
-            { "eqHigh", "9000" },
-            { "spaceAmt", "10" } } },
-        { "crushed",
-          { { "digAmt", "75" },
-            { "disType", "Fold" },
-            { "disAmt", "45" },
-            { "noiseType", "Static" },
-            { "noiseAmt", "20" },
-            { "wobOn", "off" },
-            { "spaceAmt", "20" },
-            { "magAmt", "20" } } },
-    };
-    return table;
-}
 } // namespace
 
-std::optional<RenderSettings> presetSettings (const juce::String& name)
+bool loadNamedPreset (PresetManager& presets, const juce::String& nameOrFile, juce::String& error)
 {
-    for (const auto& preset : presets())
-        if (name.equalsIgnoreCase (preset.name))
-            return preset.settings;
-    return std::nullopt;
+    if (const int index = findFactoryPreset (nameOrFile); index >= 0)
+    {
+        presets.loadFactory (index);
+        return true;
+    }
+    const auto& folder = presets.getUserFolder();
+    const auto userPresets = folder.list();
+    const auto* user = folder.find (userPresets, nameOrFile);
+    const auto file = user != nullptr ? user->file : juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
+    if (user == nullptr && ! file.existsAsFile())
+    {
+        error = "unknown preset " + nameOrFile + " (see --list-presets)";
+        return false;
+    }
+    const auto result = presets.loadFile (file);
+    error = result.getErrorMessage();
+    return result.wasOk();
 }
 
-juce::StringArray presetNames()
+juce::String describePresets (const PresetManager& presets)
 {
-    juce::StringArray names;
-    for (const auto& preset : presets())
-        names.add (preset.name);
-    return names;
+    juce::String text;
+    for (const auto& preset : factoryPresets())
+        text << juce::String (preset.category).paddedRight (' ', 12) << preset.name << "\n";
+    for (const auto& preset : presets.getUserFolder().list())
+        text << juce::String ("User").paddedRight (' ', 12) << preset.name << "\n";
+    return text;
 }
 
 juce::String renderUsage()
@@ -87,7 +46,8 @@ juce::String renderUsage()
            "and writes the result as a WAV file.\n"
            "\n"
            "  -o, --output FILE     where to write (default: <input>-grish.wav, or grish-demo.wav)\n"
-           "  --preset NAME         start from default, clean, tape, vinyl or crushed\n"
+           "  --preset NAME|FILE    start from a factory or user preset (see --list-presets),\n"
+           "                        or from a preset file\n"
            "  --set ID=VALUE        set a parameter, in its own units or by item text\n"
            "                        (e.g. --set disType=Fold --set inGain=-6 --set noiseOn=off)\n"
            "  --rate HZ             sample rate of the demo signal (8000 to 384000, default 48000)\n"
@@ -99,6 +59,7 @@ juce::String renderUsage()
            "  --save-state FILE     write the settings used as a plug-in state file\n"
            "  -q, --quiet           no summary at the end\n"
            "  --list                list every parameter with its range and default\n"
+           "  --list-presets        list the factory and user presets with their categories\n"
            "  --version             show the version (that of the plug-in it runs)\n"
            "  -h, --help            show this help\n";
 }
@@ -128,17 +89,14 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             options.showVersion = true;
         else if (arg == "--list")
             options.listParameters = true;
+        else if (arg == "--list-presets")
+            options.listPresets = true;
         else if (arg == "-q" || arg == "--quiet")
             options.quiet = true;
         else if (arg == "--preset")
         {
             if (! needValue (i, value))
                 return std::nullopt;
-            if (! presetSettings (value))
-            {
-                error = "unknown preset " + value + " (one of: " + presetNames().joinIntoString (", ") + ")";
-                return std::nullopt;
-            }
             options.preset = value;
         }
         else if (arg == "--state" || arg == "--save-state")
@@ -170,7 +128,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
         {
             if (! needValue (i, value))
                 return std::nullopt;
-            if (! parseNumber (value, number))
+            if (! parsePlainNumber (value, number))
             {
                 error = arg + " wants a number, got \"" + value + "\"";
                 return std::nullopt;
@@ -228,46 +186,6 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     return options;
 }
 
-std::optional<float> parseParameterValue (const juce::RangedAudioParameter& parameter, const juce::String& text,
-                                          juce::String& error)
-{
-    const auto id = parameter.getParameterID();
-    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
-    {
-        for (int k = 0; k < choice->choices.size(); ++k)
-            if (choice->choices[k].equalsIgnoreCase (text.trim()))
-                return static_cast<float> (k);
-        error = id + " takes one of: " + choice->choices.joinIntoString (", ");
-        return std::nullopt;
-    }
-    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
-    {
-        const auto word = text.trim().toLowerCase();
-        if (word == "on" || word == "true" || word == "1")
-            return 1.0f;
-        if (word == "off" || word == "false" || word == "0")
-            return 0.0f;
-        error = id + " takes on or off";
-        return std::nullopt;
-    }
-
-    double number = 0.0;
-    const auto& range = parameter.getNormalisableRange();
-    if (! parseNumber (text, number))
-    {
-        error = id + " wants a number, got \"" + text + "\"";
-        return std::nullopt;
-    }
-    if (number < range.start || number > range.end)
-    {
-        error = id + " must be between " + formatValue (range.start) + " and " + formatValue (range.end) + " " +
-                parameter.getLabel();
-        error = error.trimEnd();
-        return std::nullopt;
-    }
-    return static_cast<float> (number);
-}
-
 bool applySettings (juce::AudioProcessorValueTreeState& state, const RenderSettings& settings, juce::String& error)
 {
     for (const auto& [id, text] : settings)
@@ -302,7 +220,7 @@ juce::String describeParameters (juce::AudioProcessor& processor)
         else
         {
             const auto& range = ranged->getNormalisableRange();
-            values = formatValue (range.start) + " .. " + formatValue (range.end) + " " + ranged->getLabel();
+            values = formatPlainValue (range.start) + " .. " + formatPlainValue (range.end) + " " + ranged->getLabel();
         }
         const auto defaultText = ranged->getText (ranged->getDefaultValue(), 64);
         text << ranged->getParameterID().paddedRight (' ', 13) << ranged->getName (64).paddedRight (' ', 24)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
@@ -25,9 +27,10 @@ struct RenderOptions
     int bitDepth = 24;   // of the written file: 16, 24 or 32 (float)
     juce::File stateIn;  // --state: a saved plug-in state to start from
     juce::File stateOut; // --save-state: where to write the settings used
-    juce::String preset; // --preset: a named group of settings
+    juce::String preset; // --preset: a factory or user preset name, or a preset file
     bool quiet = false;  // no summary
     bool listParameters = false;
+    bool listPresets = false;
     bool showHelp = false;
     bool showVersion = false;
 };
@@ -36,12 +39,6 @@ struct RenderOptions
 // sets `error` to a message for the user.
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
 
-// Turns "VALUE" into the parameter's plain value: a number in the
-// parameter's own units, an item text ("VHS") for choices, on/off for
-// switches. Fails with a message when it does not fit the parameter.
-std::optional<float> parseParameterValue (const juce::RangedAudioParameter& parameter, const juce::String& text,
-                                          juce::String& error);
-
 // Applies every --set to the processor's parameters; fails on the first
 // unknown ID or unfit value.
 bool applySettings (juce::AudioProcessorValueTreeState& state, const RenderSettings& settings, juce::String& error);
@@ -49,9 +46,13 @@ bool applySettings (juce::AudioProcessorValueTreeState& state, const RenderSetti
 // One line per parameter: ID, name, range or items, default, unit.
 juce::String describeParameters (juce::AudioProcessor& processor);
 
-// Named starting points for quick listening: "default", "clean", "tape",
-// "vinyl", "crushed". Empty for an unknown name.
-std::optional<RenderSettings> presetSettings (const juce::String& name);
-juce::StringArray presetNames();
+class PresetManager;
+
+// Loads --preset: a factory preset by name or old short name, a user preset
+// by name (both case-insensitive), or a preset file. Fails with a message.
+bool loadNamedPreset (PresetManager& presets, const juce::String& nameOrFile, juce::String& error);
+
+// One line per preset: category and name (user presets under "User").
+juce::String describePresets (const PresetManager& presets);
 
 juce::String renderUsage();

@@ -90,7 +90,8 @@ TEST (Lv2Host, DescribesThePluginWithTheParametersOfTheVst3)
     for (auto* param : vst3->getParameters())
     {
         const auto name = param->getName (100);
-        if (name == "Bypass" && param == vst3->getParameters().getLast())
+        const bool wrapperOwn = vst3->getParameters().indexOf (param) >= vst3->getParameters().size() - 2;
+        if (wrapperOwn && (name == "Bypass" || name == "Program"))
             continue; // the VST3 wrapper's own
         auto* hosted = findParameter (*lv2, name);
         ASSERT_NE (hosted, nullptr) << name;
@@ -158,4 +159,45 @@ TEST (Lv2Host, EverySettingSoundsAsInTheVst3)
         if (items[i][0].first == items[i - 1][0].first)
             EXPECT_GT (relativeDifference (vst3Outputs[i - 1], vst3Outputs[i]), 0.05)
                 << items[i - 1][0].second << " vs " << items[i][0].second;
+}
+
+// The bundle's presets are the factory programs (a host lists them in an
+// order of its own), and applying one is heard: "Telephone" is mono.
+TEST (Lv2Host, PresetsAreTheFactoryPrograms)
+{
+    auto lv2 = loadLv2Plugin();
+    auto vst3 = loadPlugin();
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+    ASSERT_EQ (lv2->getNumPrograms(), vst3->getNumPrograms());
+    juce::StringArray lv2Names, vst3Names;
+    int telephone = -1;
+    for (int i = 0; i < lv2->getNumPrograms(); ++i)
+    {
+        lv2Names.add (lv2->getProgramName (i));
+        vst3Names.add (vst3->getProgramName (i));
+        if (lv2->getProgramName (i) == "Telephone")
+            telephone = i;
+    }
+    lv2Names.sort (false);
+    vst3Names.sort (false);
+    EXPECT_EQ (lv2Names, vst3Names);
+    ASSERT_GE (telephone, 0);
+
+    lv2->prepareToPlay (rate, block);
+    lv2->setCurrentProgram (telephone);
+    pumpMessages (50);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, block);
+    Signal signal{ 0.0, rate };
+    float side = 0.0f;
+    for (int b = 0; b < 80; ++b)
+    {
+        signal.fill (buffer);
+        lv2->processBlock (buffer, midi);
+        for (int i = 0; b >= 60 && i < block; ++i)
+            side = std::max (side, std::abs (buffer.getSample (0, i) - buffer.getSample (1, i)));
+    }
+    EXPECT_LT (side, 1e-4f);
+    lv2->releaseResources();
 }

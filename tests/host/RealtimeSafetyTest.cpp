@@ -107,38 +107,6 @@ void prepare (juce::AudioPluginInstance& plugin, const Set& channels)
     ASSERT_TRUE (plugin.setBusesLayout (layout));
     plugin.prepareToPlay (rate, largestBlock);
 }
-
-// Shows the plug-in's editor in a real window while the test runs, then
-// takes it down the way a host does.
-class OpenEditor
-{
-public:
-    explicit OpenEditor (juce::AudioPluginInstance& pluginToShow) : plugin (pluginToShow)
-    {
-        editor.reset (plugin.createEditorIfNeeded());
-        if (editor == nullptr)
-            return;
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-        pumpMessages (300); // the plug-in's view is attached and painted
-    }
-
-    ~OpenEditor()
-    {
-        window.clearContentComponent();
-        pumpMessages (100);
-        editor.reset();
-        plugin.editorBeingDeleted (nullptr);
-        pumpMessages (50);
-    }
-
-    bool isOpen() const { return editor != nullptr && window.isOnDesktop(); }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    juce::DocumentWindow window{ "Tolvane Grish", juce::Colours::black, 0 };
-};
 } // namespace
 
 // A pass below means something only if the counter sees what the plug-in

@@ -28,7 +28,7 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 54) << "53 of ours and the wrapper's own Bypass";
+    ASSERT_EQ (params.size(), 55) << "53 of ours, the wrapper's own Bypass and its program change";
 
     // Every parameter in creation order, with the text of its default value
     // as the host shows it, and the wrapper's own bypass last.
@@ -87,8 +87,9 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
         { "Magnetic Stereo", "50.0" },
         { "Magnetic Flux", "0.0" },
         { "Bypass", "Off" },
+        { "Program", "Default" },
     };
-    ASSERT_EQ (std::size (expected), 54u);
+    ASSERT_EQ (std::size (expected), 55u);
     for (size_t i = 0; i < std::size (expected); ++i)
     {
         auto* param = params[static_cast<int> (i)];
@@ -132,8 +133,11 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresInAnother)
     auto source = loadPlugin();
     ASSERT_NE (source, nullptr);
     juce::Random random (3);
+    // Every parameter but the program change, which would load a program
+    // over the others.
     for (auto* param : source->getParameters())
-        param->setValue (random.nextFloat());
+        if (param->getName (100) != "Program")
+            param->setValue (random.nextFloat());
 
     juce::MemoryBlock state;
     source->getStateInformation (state);
@@ -172,4 +176,85 @@ TEST (Vst3Host, ProcessesBlocksOfAnySizeWithSensibleOutput)
             EXPECT_GT (buffer.getMagnitude (0, 0, size), 0.05f) << "the signal comes through";
     }
     plugin->releaseResources();
+}
+
+// The factory presets are the VST3 program list. A host that restores a
+// project and then sends the saved program number again (as many do) must
+// not overwrite the restored, edited settings with the program's own. What
+// the plug-in does is heard: "Telephone" is mono (width 0), "Clean" passes
+// the input untouched.
+namespace
+{
+// Largest left/right difference and largest change from the input over a
+// fifth of a second, once the switch's fade and the controls' glide to
+// their new values have passed.
+std::pair<float, float> listen (juce::AudioPluginInstance& plugin, Signal& signal)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512), input (2, 512);
+    float sideMax = 0.0f, changeMax = 0.0f;
+    for (int block = 0; block < 80; ++block)
+    {
+        signal.fill (buffer);
+        input.makeCopyOf (buffer);
+        plugin.processBlock (buffer, midi);
+        if (block < 60)
+            continue;
+        for (int i = 0; i < 512; ++i)
+        {
+            sideMax = std::max (sideMax, std::abs (buffer.getSample (0, i) - buffer.getSample (1, i)));
+            changeMax = std::max (changeMax, std::abs (buffer.getSample (0, i) - input.getSample (0, i)));
+        }
+    }
+    return { sideMax, changeMax };
+}
+} // namespace
+
+TEST (Vst3Host, ProgramListSwitchesAndSurvivesRestoreThenResend)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_GE (plugin->getNumPrograms(), 25);
+    EXPECT_EQ (plugin->getProgramName (0), "Default");
+    EXPECT_EQ (plugin->getProgramName (14), "Telephone");
+    plugin->prepareToPlay (48000.0, 512);
+    Signal signal;
+    // On Linux the plug-in learns which thread is the host's message thread
+    // when its editor opens (the host hands it a run loop); until then its
+    // parameter changes reach the host only through audio processing. A host
+    // window is open here, as while a user picks programs.
+    auto window = std::make_unique<OpenEditor> (*plugin);
+    EXPECT_GT (listen (*plugin, signal).first, 1e-3f) << "Default is stereo";
+
+    plugin->setCurrentProgram (14);
+    pumpMessages (50);
+    EXPECT_EQ (plugin->getCurrentProgram(), 14);
+    EXPECT_LT (listen (*plugin, signal).first, 1e-4f) << "Telephone is mono";
+
+    // The user widens it again, and the project is saved.
+    auto* width = findParameter (*plugin, "Width");
+    width->setValueNotifyingHost (width->getValueForText ("100"));
+    pumpMessages (50);
+    EXPECT_GT (listen (*plugin, signal).first, 1e-3f);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    plugin->releaseResources();
+    window.reset();
+
+    auto restored = loadPlugin();
+    ASSERT_NE (restored, nullptr);
+    OpenEditor restoredWindow (*restored);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpMessages (50);
+    EXPECT_EQ (restored->getCurrentProgram(), 14);
+    restored->setCurrentProgram (14); // the host sends the saved program again
+    pumpMessages (50);
+    restored->prepareToPlay (48000.0, 512);
+    EXPECT_GT (listen (*restored, signal).first, 1e-3f) << "the edit survives";
+
+    // Switching for real still loads the whole program.
+    restored->setCurrentProgram (1);
+    pumpMessages (50);
+    EXPECT_LT (listen (*restored, signal).second, 1e-4f) << "Clean";
+    restored->releaseResources();
 }

@@ -42,6 +42,9 @@ info_has() { # description, extended regex
     grep -Eq "$2" "$work/info.txt" || fail "lv2info: $1"
 }
 info_has "name" "^[[:space:]]*Name:[[:space:]]+Tolvane Grish$"
+# The factory presets, first and last of those shipped.
+info_has "preset Default" "^[[:space:]]+Default$"
+info_has "preset Light Tape Touch" "^[[:space:]]+Light Tape Touch$"
 # The binary of exactly this bundle (lilv writes spaces as %20).
 bundle_uri="file://${bundle// /%20}"
 grep -E "^[[:space:]]*Binary:" "$work/info.txt" | head -n 1 | grep -qF " $bundle_uri/libTolvane%20Grish.so" ||

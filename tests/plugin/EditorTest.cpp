@@ -202,14 +202,15 @@ TEST (EditorTips, RegisteredInOrderAndSwitchedTogether)
     EditorFixture f;
     auto& tips = f.editor->getTooltips();
     const auto& entries = tips.getEntries();
-    EXPECT_EQ (entries.size(), 61u);
+    EXPECT_EQ (entries.size(), 64u);
     EXPECT_EQ (entries[0].en, Tips::Language::languageSwitch.en);
     EXPECT_EQ (entries[1].en, Tips::Header::outputScope.en);
     EXPECT_EQ (entries[2].en, Tips::Noise::onSwitch.en);
     EXPECT_EQ (entries[3].en, Tips::Noise::typeSelector.en);
     EXPECT_EQ (entries[8].en, Tips::Noise::mainKnob.en);
     EXPECT_EQ (entries[9].en, Tips::Noise::routeSwitch.en);
-    EXPECT_EQ (entries.back().en, Tips::Header::bypassSwitch.en);
+    EXPECT_EQ (entries[60].en, Tips::Header::bypassSwitch.en);
+    EXPECT_EQ (entries[62].en, Tips::Presets::name.en) << "the preset picker's last";
 
     if (tips.getLanguage() == TipLanguage::spanish)
         tips.toggle();

@@ -108,7 +108,7 @@ TEST_F (TooltipsFixture, HugeBinaryAndVanishingFilesKeepTheirMeaning)
     juce::MemoryBlock noise (16 * 1024 * 1024); // binary, zero bytes included
     juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize());
     const juce::String line ("tooltips=es\r\n");
-    const auto utf16 = line.toUTF16(); // lives as long as `line`
+    const auto utf16 = line.toUTF16();          // lives as long as `line`
     juce::MemoryBlock wideText ("\xff\xfe", 2); // UTF-16 with a byte-order mark
     wideText.append (utf16.getAddress(), juce::CharPointer_UTF16::getBytesRequiredFor (utf16));
 

@@ -75,6 +75,25 @@ check "summary" 0 "real time" "$render" --seconds 0.3 -o s.wav
 
 check "preset" 0 "" "$render" --seconds 0.3 --preset tape -o tape.wav
 check "unknown preset" x "unknown preset" "$render" --preset loud
+check "factory preset by its full name, any case" 0 "" "$render" --seconds 0.2 --preset "worn CASSETTE" -o worn.wav
+# The user's presets live in the settings folder (here in a private home).
+real_home=$HOME
+export HOME="$work/home"
+presets="$HOME/.config/tolvane/presets"
+mkdir -p "$presets"
+cat >"$presets/Mine.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PARAMETERS presetName="Mine Own"><PARAM id="disType" value="3"/><PARAM id="mix" value="42"/></PARAMETERS>
+XML
+check "presets listed with categories" 0 "Broadcast *Telephone" "$render" --list-presets
+check "user presets listed" 0 "User *Mine Own" "$render" --list-presets
+check "user preset by name" 0 "" "$render" --seconds 0.2 --preset "mine own" -o mine.wav
+check "preset file" 0 "" "$render" --seconds 0.2 --preset "$presets/Mine.xml" -o minefile.wav
+if cmp -s mine.wav minefile.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: same preset, different audio"; fi
+printf '<PARAMETERS><PARAM id="mix" value="250"/></PARAMETERS>' >bad-preset.xml
+check "preset file with a value out of range" x "does not fit" "$render" --preset bad-preset.xml
+check "preset file that is not XML" x "not a preset file" "$render" --preset text.wav
+export HOME=$real_home
 check "state saved" 0 "" "$render" --seconds 0.2 --set disType=Fold --set mix=42 --save-state fold.state -o a.wav
 check "state loaded, the settings come back" 0 "" "$render" --seconds 0.2 --state fold.state --save-state again.state -o b.wav
 if cmp -s fold.state again.state; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: state differs"; fi

@@ -1,0 +1,163 @@
+#include "PresetManager.h"
+
+#include "FactoryPresets.h"
+
+namespace
+{
+constexpr const char* programAttribute = "presetProgram";
+constexpr const char* nameAttribute = "presetName";
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, std::function<void()> beforeSwitchToUse)
+    : state (stateToUse), beforeSwitch (std::move (beforeSwitchToUse))
+{
+    currentName = factoryPresets().front().name;
+    reference = PresetValuesIO::defaults (state);
+}
+
+int PresetManager::getNumPrograms() const
+{
+    return static_cast<int> (factoryPresets().size());
+}
+
+juce::String PresetManager::getProgramName (int index) const
+{
+    if (index < 0 || index >= getNumPrograms())
+        return {};
+    return factoryPresets()[static_cast<size_t> (index)].name;
+}
+
+void PresetManager::loadFactory (int index)
+{
+    PresetValues values;
+    if (! PresetValuesIO::fromFactory (state, index, values))
+        return;
+    makeCurrent (index, getProgramName (index), values);
+}
+
+juce::Result PresetManager::loadFile (const juce::File& file)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::String name;
+    if (auto result = UserPresetFolder::read (file, xml, name); ! result)
+        return result;
+    PresetValues values;
+    if (auto result = PresetValuesIO::fromXml (state, *xml, values); ! result)
+        return juce::Result::fail (file.getFullPathName() + ": " + result.getErrorMessage());
+    // A user preset is not in the host's program list, which keeps showing
+    // the last factory program.
+    makeCurrent (currentProgram.load(), name, values);
+    return juce::Result::ok();
+}
+
+void PresetManager::makeCurrent (int program, const juce::String& name, const PresetValues& values)
+{
+    if (beforeSwitch)
+        beforeSwitch();
+    currentProgram.store (program);
+    PresetValuesIO::apply (state, values);
+    const juce::ScopedLock scoped (lock);
+    currentName = name;
+    reference = values;
+}
+
+namespace
+{
+// The factory names stay the factory's, so a name always finds one preset.
+juce::Result checkUserName (const juce::String& name)
+{
+    if (findFactoryPreset (name.trim()) >= 0)
+        return juce::Result::fail ("\"" + name.trim() + "\" is the name of a factory preset");
+    return juce::Result::ok();
+}
+} // namespace
+
+juce::Result PresetManager::saveUser (const juce::String& name)
+{
+    if (auto result = checkUserName (name); ! result)
+        return result;
+    auto xml = state.copyState().createXml();
+    if (xml == nullptr)
+        return juce::Result::fail ("the settings could not be read");
+    // A restored project leaves its program on the state; a preset file has
+    // no place in the host's program list.
+    xml->removeAttribute (programAttribute);
+    if (auto result = userFolder.save (name, *xml); ! result)
+        return result;
+    const juce::ScopedLock scoped (lock);
+    currentName = name.trim();
+    reference = PresetValuesIO::current (state);
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::renameUser (const UserPreset& preset, const juce::String& newName)
+{
+    if (auto result = checkUserName (newName); ! result)
+        return result;
+    if (auto result = userFolder.rename (preset, newName); ! result)
+        return result;
+    const juce::ScopedLock scoped (lock);
+    if (currentName.equalsIgnoreCase (preset.name))
+        currentName = newName.trim();
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::deleteUser (const UserPreset& preset)
+{
+    // The sound stays as it is; only the file goes.
+    return userFolder.remove (preset);
+}
+
+juce::String PresetManager::getCurrentName() const
+{
+    const juce::ScopedLock scoped (lock);
+    return currentName;
+}
+
+bool PresetManager::isModified() const
+{
+    const juce::ScopedLock scoped (lock);
+    return ! PresetValuesIO::matches (state, reference);
+}
+
+void PresetManager::writeState (juce::XmlElement& stateXml) const
+{
+    stateXml.setAttribute (programAttribute, currentProgram.load());
+    stateXml.setAttribute (nameAttribute, getCurrentName());
+}
+
+void PresetManager::readState (const juce::XmlElement& stateXml)
+{
+    int program = stateXml.getIntAttribute (programAttribute, 0);
+    if (program < 0 || program >= getNumPrograms())
+        program = 0;
+    auto name = stateXml.getStringAttribute (nameAttribute).trim();
+    if (name.isEmpty() || UserPresetFolder::checkName (name).isNotEmpty())
+        name = getProgramName (program);
+
+    auto values = referenceFor (program, name);
+    currentProgram.store (program);
+    const juce::ScopedLock scoped (lock);
+    currentName = name;
+    reference = std::move (values);
+}
+
+PresetValues PresetManager::referenceFor (int program, const juce::String& name) const
+{
+    // The restored settings are compared with the preset they came from, so
+    // that "modified" survives saving and reopening a project. When that
+    // preset cannot be found any more, the restored settings are the
+    // reference.
+    PresetValues values;
+    if (name == getProgramName (program) && PresetValuesIO::fromFactory (state, program, values))
+        return values;
+    const auto presets = userFolder.list();
+    if (const auto* preset = userFolder.find (presets, name))
+    {
+        std::unique_ptr<juce::XmlElement> xml;
+        juce::String fileName;
+        if (UserPresetFolder::read (preset->file, xml, fileName) && PresetValuesIO::fromXml (state, *xml, values))
+            return values;
+    }
+    return PresetValuesIO::current (state);
+}

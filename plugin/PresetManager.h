@@ -1,0 +1,62 @@
+#pragma once
+
+#include "PresetValues.h"
+#include "UserPresetFolder.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+// Which preset is loaded and whether the sound still matches it. The host's
+// program list is the factory presets; the user's own presets live in files
+// and are loaded by the editor or the render tool. The current program and
+// the preset's name travel with the saved state, so that a host restoring a
+// project and then sending its program number again finds that program
+// already current and leaves the restored settings alone.
+class PresetManager
+{
+public:
+    // `beforeSwitch` runs just before a preset moves the parameters (the
+    // processor uses it to fade the switch).
+    PresetManager (juce::AudioProcessorValueTreeState& state, std::function<void()> beforeSwitch);
+
+    int getNumPrograms() const;
+    int getCurrentProgram() const { return currentProgram.load(); }
+    juce::String getProgramName (int index) const;
+
+    // Loads factory preset `index` (out of range: nothing happens).
+    void loadFactory (int index);
+    // Loads a preset file; on failure nothing changes and the result says why.
+    juce::Result loadFile (const juce::File& file);
+    // Saves the current settings as a user preset (replacing one of that
+    // name: ask first) and makes it the current preset.
+    juce::Result saveUser (const juce::String& name);
+    juce::Result renameUser (const UserPreset& preset, const juce::String& newName);
+    juce::Result deleteUser (const UserPreset& preset);
+
+    juce::String getCurrentName() const;
+    // True when some parameter differs from the loaded preset.
+    bool isModified() const;
+
+    const UserPresetFolder& getUserFolder() const { return userFolder; }
+    void setUserFolder (const juce::File& folder) { userFolder = UserPresetFolder (folder); }
+
+    // The current program and preset name as attributes of the state's root.
+    void writeState (juce::XmlElement& stateXml) const;
+    // Called after a state was restored; a state without them (saved by an
+    // earlier version) means program 0, "Default".
+    void readState (const juce::XmlElement& stateXml);
+
+private:
+    void makeCurrent (int program, const juce::String& name, const PresetValues& values);
+    PresetValues referenceFor (int program, const juce::String& name) const;
+
+    juce::AudioProcessorValueTreeState& state;
+    std::function<void()> beforeSwitch;
+    UserPresetFolder userFolder;
+    std::atomic<int> currentProgram{ 0 };
+    juce::CriticalSection lock; // name and reference: host threads and the message thread
+    juce::String currentName;
+    PresetValues reference;
+};
