@@ -1,6 +1,9 @@
 #include "JuceTestRun.h"
+#include "WindowManagerAtoms.h"
 
 int main (int argc, char** argv)
 {
+    // The editor tests open real windows.
+    createWindowManagerAtoms();
     return runJuceTests (argc, argv);
 }
