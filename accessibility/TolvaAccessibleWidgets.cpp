@@ -94,8 +94,8 @@ class TippedHandler : public juce::AccessibilityHandler
 {
 public:
     template <typename Control>
-    TippedHandler (Control& control, juce::AccessibilityRole role, Interfaces interfaces)
-        : juce::AccessibilityHandler (control, role, {}, std::move (interfaces)), tips (control)
+    TippedHandler (Control& control, juce::AccessibilityRole controlRole, Interfaces controlInterfaces)
+        : juce::AccessibilityHandler (control, controlRole, {}, std::move (controlInterfaces)), tips (control)
     {
     }
 

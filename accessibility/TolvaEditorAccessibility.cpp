@@ -2,24 +2,32 @@
 
 #include "TolvanGrishEditor.h"
 
+#include <functional>
+
 TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToServe)
     : editor (editorToServe), ring (editorToServe)
 {
-    // The editor is one group for a reader, and Tab stays inside it.
+    // The editor is one group for a reader, and Tab stays inside it. When
+    // the host gives the window the keyboard, the editor takes it as a whole
+    // (no control turns under the arrow keys yet); the first Tab enters it.
     editor.setTitle ("Tolvane Grish");
     editor.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    editor.setWantsKeyboardFocus (true);
 
     // A click never moves the keyboard focus: not onto the control clicked
     // (the mouse works as it did), and not from a caption or the background
     // onto the first control, where the arrow keys meant for the host would
     // turn it.
-    editor.setMouseClickGrabsKeyboardFocus (false);
-    for (auto* child : editor.getChildren())
+    std::function<void (juce::Component&)> leaveFocusOnClick = [&] (juce::Component& component)
     {
-        child->setMouseClickGrabsKeyboardFocus (false);
+        component.setMouseClickGrabsKeyboardFocus (false);
+        for (auto* child : component.getChildren())
+            leaveFocusOnClick (*child);
+    };
+    leaveFocusOnClick (editor);
+    for (auto* child : editor.getChildren())
         if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
             hide (*child);
-    }
     hide (editor.scope);
     hide (editor.eqLabel);
     hide (editor.inputLabel);
@@ -67,6 +75,7 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
     addDisplay (editor.outputMeter, "Output level");
     addKnob (editor.outputSlider, editor.outputAttachment.get(), "Output");
 
+    // The footer, left to right.
     auto& languageSwitch = editor.tooltips.langSwitch;
     place (languageSwitch, {});
     ring.watch (languageSwitch);

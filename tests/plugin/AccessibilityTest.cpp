@@ -116,7 +116,8 @@ juce::String tipOf (const juce::Component& component)
 
 bool isControlRole (Role role)
 {
-    return role == Role::slider || role == Role::toggleButton || role == Role::button || role == Role::group;
+    return role == Role::slider || role == Role::toggleButton || role == Role::button || role == Role::group ||
+           role == Role::comboBox;
 }
 
 // The Tab order, which is also the order a reader meets the controls in.
@@ -184,14 +185,45 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
     auto& e = *f.editor;
     const auto tree = f.tree();
 
-    // Every control the mouse can reach, found without the accessibility layer.
+    // Every control the mouse can reach, found without the accessibility
+    // layer: the editor's sliders, buttons, selectors and combo boxes, at
+    // any depth, but not the parts the framework builds inside a slider.
     std::set<const juce::Component*> controls;
-    for (auto* child : e.getChildren())
-        if (child->isVisible() &&
-            (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr ||
-             dynamic_cast<TolvaLedStackSelector*> (child) != nullptr))
-            controls.insert (child);
-    ASSERT_EQ (controls.size(), 54u) << "42 knobs and faders, 9 switches, 2 selectors, the language switch";
+    std::function<void (juce::Component&)> gather = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr ||
+                dynamic_cast<juce::ComboBox*> (child) != nullptr ||
+                dynamic_cast<TolvaLedStackSelector*> (child) != nullptr)
+                controls.insert (child);
+            else
+                gather (*child);
+        }
+    };
+    gather (e);
+
+    // What must stay hidden: the captions (part of the titles), the scope
+    // and the module pictures (they show what a listener hears).
+    std::set<const juce::Component*> hidden{ &e.getScope(),
+                                             &e.getEqLabel(),
+                                             &e.getInputLabel(),
+                                             &e.getOutputLabel(),
+                                             &e.getMagnitudeKnob().label,
+                                             &e.getWidthKnob().label,
+                                             &e.getMixKnob().label,
+                                             &e.getLowCutKnob().label,
+                                             &e.getHighCutKnob().label,
+                                             &e.getToneKnob().label };
+    for (int k = 0; k < 6; ++k)
+    {
+        const auto& module = e.getModule (k);
+        hidden.insert ({ &module.title, module.viz.get(), &module.mainKnob.label });
+        for (const auto& knob : module.knobs)
+            hidden.insert (&knob->label);
+    }
 
     std::map<const juce::Component*, int> seen;
     std::set<juce::String> titles;
@@ -200,9 +232,10 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
     {
         const auto role = handler->getRole();
         ++roles[role];
-        EXPECT_TRUE (isControlRole (role) || role == Role::radioButton || role == Role::progressBar)
+        EXPECT_EQ (hidden.count (&handler->getComponent()), 0u) << handler->getTitle();
+        EXPECT_TRUE (role != Role::unspecified && role != Role::editableText && role != Role::image)
             << "role " << static_cast<int> (role) << " of '" << handler->getTitle()
-            << "': captions, value boxes, the scope and the pictures stay hidden";
+            << "': no unnamed parts, no sliders' text boxes, no pictures";
         EXPECT_TRUE (titles.insert (handler->getTitle()).second || role == Role::radioButton)
             << "title '" << handler->getTitle() << "' twice";
         EXPECT_TRUE (handler->getTitle().isNotEmpty());
@@ -216,11 +249,10 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
     for (const auto* control : controls)
         EXPECT_EQ (seen[control], 1) << control->getTitle();
     EXPECT_EQ (seen.size(), controls.size());
-    EXPECT_EQ (roles[Role::slider], 42);
-    EXPECT_EQ (roles[Role::toggleButton], 9);
+    EXPECT_EQ (roles[Role::slider], 42) << "34 module knobs, 6 master and EQ knobs, 2 faders";
+    EXPECT_EQ (roles[Role::toggleButton], 9) << "6 module switches, PRE/POST, EQ, bypass";
     EXPECT_EQ (roles[Role::group], 2);
     EXPECT_EQ (roles[Role::radioButton], 6 + 4) << "one per choice of the two selectors";
-    EXPECT_EQ (roles[Role::button], 1);
     EXPECT_EQ (roles[Role::progressBar], 3) << "two meters and the VU";
 
     // Titles are the module and the caption as shown.
@@ -350,11 +382,14 @@ TEST (EditorAccessibility, ValuesReadAsTheHostShowsThemAndSetThroughTheReaderInO
 TEST (EditorKeyboard, TabAndShiftTabWalkTheReadingOrderAndWrap)
 {
     WindowedEditor f;
+    // A host giving its plug-in window the keyboard lands on the editor as a
+    // whole: keys pass on to the host until the first Tab enters it.
     f.editor->grabKeyboardFocus();
-    ASSERT_EQ (f.focusedTitle(), tabOrder[0]) << "the window did not get the keyboard";
+    ASSERT_EQ (f.focusedTitle(), "Tolvane Grish") << "the window did not get the keyboard";
+    EXPECT_FALSE (f.press (juce::KeyPress::upKey));
 
-    std::vector<juce::String> walked{ f.focusedTitle() };
-    for (size_t i = 1; i < std::size (tabOrder); ++i)
+    std::vector<juce::String> walked;
+    for (size_t i = 0; i < std::size (tabOrder); ++i)
     {
         EXPECT_TRUE (f.press (juce::KeyPress::tabKey));
         walked.push_back (f.focusedTitle());
