@@ -74,6 +74,8 @@ PresetPicker::PresetPicker (TolvanGrishProcessor& processorToUse, TolvaTooltips&
     addAndMakeVisible (*previousButton);
     addAndMakeVisible (*nameButton);
     addAndMakeVisible (*nextButton);
+    previousButton->setTitle ("Previous preset");
+    nextButton->setTitle ("Next preset");
     previousButton->onClick = [this] { step (-1); };
     nextButton->onClick = [this] { step (1); };
     nameButton->onClick = [this] { showMenu(); };
@@ -91,6 +93,11 @@ PresetPicker::~PresetPicker()
     // A question left open would act on a closed editor's plug-in.
     if (dialog != nullptr)
         dialog->exitModalState (0);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetPicker::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler (*this);
 }
 
 void PresetPicker::addTips()
@@ -135,6 +142,9 @@ void PresetPicker::refresh()
     {
         shownText = text;
         nameButton->setButtonText (text);
+        nameButton->setTitle ("Preset: " + text);
+        if (auto* handler = nameButton->getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
         nameButton->repaint();
     }
 }

@@ -21,6 +21,9 @@ public:
     ~PresetPicker() override;
 
     void resized() override;
+    // The picker itself is no stop for a screen reader: its arrows and name
+    // are read and focused one by one.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     // Registers the arrows' and the name's hover tips (after the editor's
     // own, which keep their order).

@@ -42,8 +42,13 @@ public:
     template <typename ComponentType>
     void add (ComponentType& component, const juce::String& english, const juce::String& spanish)
     {
-        TipEntry entry{ [&component] (const juce::String& text) { component.setTooltip (text); }, english,
-                        spanish.isEmpty() ? english : spanish };
+        // A screen reader reads the tip as the component's description.
+        TipEntry entry{ [&component] (const juce::String& text)
+                        {
+                            component.setTooltip (text);
+                            component.setDescription (text);
+                        },
+                        english, spanish.isEmpty() ? english : spanish };
         entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
         entries.push_back (std::move (entry));
     }

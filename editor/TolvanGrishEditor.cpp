@@ -3,6 +3,7 @@
 #include "GrishBinaryData.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "TolvaEditorAccessibility.h"
 
 namespace
 {
@@ -156,6 +157,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     setSize (defaultWidth, defaultHeight);
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    accessibility = std::make_unique<TolvaEditorAccessibility> (*this);
     startTimer (refreshIntervalMs);
 }
 
@@ -186,6 +188,7 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title
         module.typeCount = typeNames.size();
         module.typeSelector.setItems (typeNames);
         module.typeValue = proc.apvts.getRawParameterValue (typeParamId);
+        module.typeParameter = proc.apvts.getParameter (typeParamId);
         if (module.typeValue != nullptr)
             module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
         addAndMakeVisible (module.typeSelector);

@@ -9,6 +9,7 @@
 #include "TolvaLedStackSelector.h"
 #include "TolvaLookAndFeel.h"
 #include "TolvaMeters.h"
+#include "TolvaSlider.h"
 #include "TolvaTooltips.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class TolvanGrishProcessor;
+class TolvaEditorAccessibility;
 
 // The plug-in window: six module panels between the input and master
 // columns, a header with the scope, MAGNITUDE, the VU arc and bypass, an EQ
@@ -50,7 +52,7 @@ public:
 
     struct KnobUi
     {
-        juce::Slider slider;
+        TolvaSlider slider;
         juce::Label label;
         std::unique_ptr<SliderAttachment> attachment;
     };
@@ -65,6 +67,7 @@ public:
         bool hasTypeSelector = false;
         int typeCount = 0;
         std::atomic<float>* typeValue = nullptr; // the selector's parameter, read on every refresh
+        juce::RangedAudioParameter* typeParameter = nullptr;
         std::vector<std::unique_ptr<KnobUi>> knobs;
         KnobUi mainKnob;
         TolvaPillButton routeButton;
@@ -102,6 +105,7 @@ public:
     const TolvaLadderMeter& getInputMeter() const { return inputMeter; }
     const TolvaLadderMeter& getOutputMeter() const { return outputMeter; }
     const TolvaVuArc& getVu() const { return vuArc; }
+    const TolvaEditorAccessibility& getAccessibility() const { return *accessibility; }
 
     // One refresh: drains the feed and updates the live widgets.
     void refresh() { timerCallback(); }
@@ -138,7 +142,7 @@ private:
     TolvaLedButton eqOnButton;
     std::unique_ptr<ButtonAttachment> eqOnAttachment;
     juce::Label eqLabel;
-    juce::Slider inputSlider, outputSlider;
+    TolvaSlider inputSlider, outputSlider;
     juce::Label inputLabel, outputLabel;
     juce::ToggleButton bypassButton;
     TolvaLadderMeter inputMeter, outputMeter;
@@ -147,6 +151,9 @@ private:
     std::unique_ptr<ButtonAttachment> bypassAttachment;
     TolvaTooltips tooltips;
     PresetPicker presetPicker; // registers its tips with `tooltips`
+    // Titles, reading order and keys for every widget above (accessibility/).
+    friend class TolvaEditorAccessibility;
+    std::unique_ptr<TolvaEditorAccessibility> accessibility;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvanGrishEditor)
 };

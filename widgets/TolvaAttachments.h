@@ -71,6 +71,8 @@ public:
                            juce::Slider& slider, TolvaAttachmentGroup& group);
     ~TolvaSliderAttachment() override;
 
+    juce::RangedAudioParameter& getParameter() const { return attachment.parameter; }
+
 private:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override { attachment.beginGesture(); }

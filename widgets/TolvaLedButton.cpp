@@ -2,7 +2,7 @@
 
 #include "TolvaLookAndFeel.h"
 
-TolvaLedButton::TolvaLedButton() : juce::Button ({})
+TolvaLedButton::TolvaLedButton()
 {
     setClickingTogglesState (true);
 }
@@ -15,7 +15,11 @@ void TolvaLedButton::paintButton (juce::Graphics& g, bool highlighted, bool)
     drawLed (g, getLocalBounds().toFloat(), colour);
 }
 
-TolvaPillButton::TolvaPillButton() : juce::Button ({}) {}
+TolvaPillButton::TolvaPillButton()
+{
+    // The editor decides whether a click toggles it.
+    setClickingTogglesState (false);
+}
 
 void TolvaPillButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {

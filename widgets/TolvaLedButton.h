@@ -2,8 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// The switches derive from the framework's toggle button, which a screen
+// reader presents as a toggle button with its state; they paint themselves.
+
 // A round lamp that toggles on click: the module on/off switches and the EQ switch.
-class TolvaLedButton : public juce::Button
+class TolvaLedButton : public juce::ToggleButton
 {
 public:
     TolvaLedButton();
@@ -13,7 +16,7 @@ protected:
 };
 
 // A rounded, text-labelled toggle (the NOISE routing switch).
-class TolvaPillButton : public juce::Button
+class TolvaPillButton : public juce::ToggleButton
 {
 public:
     TolvaPillButton();

@@ -1,12 +1,78 @@
 #include "TolvaLedStackSelector.h"
 
 #include "JuceCompat.h"
+#include "TolvaAccessibleWidgets.h"
 #include "TolvaLookAndFeel.h"
+
+TolvaLedStackSelector::TolvaLedStackSelector()
+{
+    // Reachable with Tab, but a click leaves the keyboard focus where it was
+    // (with the host, or on the control the keyboard last used).
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+    // For a reader, its rows are its children.
+    setFocusContainerType (FocusContainerType::focusContainer);
+}
+
+TolvaLedStackSelector::~TolvaLedStackSelector() = default;
 
 void TolvaLedStackSelector::setItems (const juce::StringArray& newItems)
 {
     items = newItems;
+    rows.clear();
+    for (int i = 0; i < items.size(); ++i)
+    {
+        rows.push_back (std::make_unique<TolvaSelectorRow> (*this, i));
+        addAndMakeVisible (*rows.back());
+    }
+    resized();
     repaint();
+}
+
+void TolvaLedStackSelector::resized()
+{
+    const int n = static_cast<int> (rows.size());
+    const int rowHeight = n > 0 ? getHeight() / n : 0;
+    for (int i = 0; i < n; ++i)
+        rows[static_cast<size_t> (i)]->setBounds (0, i * rowHeight, getWidth(), rowHeight);
+}
+
+void TolvaLedStackSelector::choose (int row)
+{
+    if (items.isEmpty())
+        return;
+    row = juce::jlimit (0, items.size() - 1, row);
+    if (row == selected)
+        return;
+    if (onGesture)
+        onGesture (true);
+    selected = row;
+    repaint();
+    if (onChange)
+        onChange (row);
+    if (onGesture)
+        onGesture (false);
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
+
+bool TolvaLedStackSelector::keyPressed (const juce::KeyPress& key)
+{
+    // Space is left alone: hosts start and stop their transport with it.
+    if (items.isEmpty() || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::leftKey)
+        choose (selected - 1);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::rightKey)
+        choose (selected + 1);
+    else if (code == juce::KeyPress::homeKey)
+        choose (0);
+    else if (code == juce::KeyPress::endKey)
+        choose (items.size() - 1);
+    else
+        return false;
+    return true;
 }
 
 void TolvaLedStackSelector::setSelected (int index)
@@ -61,4 +127,9 @@ void TolvaLedStackSelector::paint (juce::Graphics& g)
         g.drawText (items[i], juce::Rectangle<int> (s + 2, y, std::max (w - s - 4, 0), std::max (rowHeight, 0)),
                     juce::Justification::centredLeft, true);
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TolvaLedStackSelector::createAccessibilityHandler()
+{
+    return makeSelectorHandler (*this);
 }

@@ -348,3 +348,13 @@ void drawVentStrips (juce::Graphics& g, juce::Rectangle<float> area)
         g.drawRoundedRectangle (v, 5.0f, 1.0f);
     }
 }
+
+juce::Label* TolvaLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
+    box->setAccessible (false);
+    // A click on it leaves the keyboard focus where it was, as a click on
+    // the slider does.
+    box->setMouseClickGrabsKeyboardFocus (false);
+    return box;
+}

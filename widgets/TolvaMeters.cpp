@@ -1,6 +1,7 @@
 #include "TolvaMeters.h"
 
 #include "JuceCompat.h"
+#include "TolvaAccessibleWidgets.h"
 #include "TolvaLookAndFeel.h"
 
 namespace
@@ -39,6 +40,11 @@ void TolvaLadderMeter::paint (juce::Graphics& g)
         g.setColour (colour);
         g.fillRect (0, h - (i + 1) * segmentHeight - i, w, segmentHeight);
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TolvaLadderMeter::createAccessibilityHandler()
+{
+    return makeLevelReadout (*this, [this] { return levelDb; }, { -ladderFloorDb, 0.0f });
 }
 
 float TolvaVuArc::needleAngle (float levelDb)
@@ -81,4 +87,9 @@ void TolvaVuArc::paint (juce::Graphics& g)
     const float labelHeight = std::min (h, 14.0f);
     g.drawText ("VU", juce::Rectangle<float> (0.0f, h - labelHeight, w, labelHeight), juce::Justification::centred,
                 true);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TolvaVuArc::createAccessibilityHandler()
+{
+    return makeLevelReadout (*this, [this] { return levelDb; }, { -vuFloorDb, vuSpanDb - vuFloorDb });
 }

@@ -15,6 +15,8 @@ public:
     static int litSegments (float levelDb);
 
     void paint (juce::Graphics&) override;
+    // A screen reader reads the level in dB.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 };
 
 // A half-circle needle gauge from -36 dB (left) to +3 dB (right), red from
@@ -28,4 +30,6 @@ public:
     static float needleAngle (float levelDb);
 
     void paint (juce::Graphics&) override;
+    // A screen reader reads the level in dB.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 };

@@ -1,5 +1,4 @@
 #include "JuceTestRun.h"
-
 #include "WindowManagerAtoms.h"
 
 int main (int argc, char** argv)

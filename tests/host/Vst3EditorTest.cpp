@@ -131,3 +131,65 @@ TEST (Vst3HostEditor, OpensResizesClosesAndReopensWhileAudioRunsAndParametersMov
     EXPECT_GT (audio.blocks(), 10) << "audio kept running with the editor open";
     EXPECT_TRUE (audio.allFinite());
 }
+
+#if JUCE_WINDOWS
+#include <windows.h>
+
+// Keys as Windows delivers them to the plug-in's own window inside the host's:
+// the first Tab enters the editor, an arrow then turns its first control
+// (MAGNITUDE) in one gesture the host sees, and Space, unused, goes on to the
+// host. Screen-reader access itself (UI Automation) is not checked here.
+TEST (Vst3HostEditor, KeysReachTheEditorThroughItsWindowAndReachTheHostAsGestures)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::DocumentWindow window ("Tolvane Grish", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (20, 20);
+    window.setVisible (true);
+    pumpMessages (300);
+
+    // The plug-in's window is the innermost one in the host's.
+    auto pluginWindow = static_cast<HWND> (window.getWindowHandle());
+    while (auto child = GetWindow (pluginWindow, GW_CHILD))
+        pluginWindow = child;
+    ASSERT_NE (pluginWindow, static_cast<HWND> (window.getWindowHandle()));
+    SetFocus (pluginWindow);
+    pumpMessages (50);
+
+    auto* magnitude = findParameter (*plugin, "Magnitude");
+    ASSERT_NE (magnitude, nullptr);
+    struct Record : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { events += 'v'; }
+        void parameterGestureChanged (int, bool starting) override { events += starting ? '[' : ']'; }
+        std::string events;
+    } record;
+    magnitude->addListener (&record);
+    const float before = magnitude->getValue();
+
+    auto key = [&] (WPARAM virtualKey)
+    {
+        SendMessage (pluginWindow, WM_KEYDOWN, virtualKey, 1);
+        SendMessage (pluginWindow, WM_KEYUP, virtualKey, static_cast<LPARAM> (0xc0000001));
+        pumpMessages (30);
+    };
+    key (VK_SPACE);
+    EXPECT_EQ (record.events, "") << "Space belongs to the host";
+    key (VK_TAB);
+    key (VK_DOWN);
+    EXPECT_NEAR (magnitude->getValue(), before - 0.01f, 1.0e-4f);
+    ASSERT_FALSE (record.events.empty());
+    EXPECT_EQ (record.events.front(), '[');
+    EXPECT_EQ (record.events.back(), ']');
+    magnitude->removeListener (&record);
+
+    window.clearContentComponent();
+    pumpMessages (100);
+    editor.reset();
+    plugin->editorBeingDeleted (nullptr);
+    pumpMessages (100);
+}
+#endif

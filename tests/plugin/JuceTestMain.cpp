@@ -3,6 +3,7 @@
 
 int main (int argc, char** argv)
 {
+    // The editor tests open real windows.
     createWindowManagerAtoms();
     return runJuceTests (argc, argv);
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TolvaControlKeys.h"
+#include "TolvaFocusRing.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TolvanGrishEditor;
+class TolvaLedStackSelector;
+class TolvaSlider;
+class TolvaSliderAttachment;
+
+// What a screen reader and the keyboard get of the editor: every control's
+// title (the module and the caption as shown: "NOISE Level", "Input"), the
+// reading and Tab order, the keys of the knobs and faders, the gestures of
+// the type selectors and the focus ring. The descriptions are the hover tips,
+// set with them in the current language (TolvaTooltips). Captions, the
+// scope and the module pictures are hidden from readers: the captions are
+// part of the titles, and the pictures show what a listener hears.
+//
+// Built once, after the editor's widgets; nothing here runs on the refresh
+// timer or the audio thread.
+class TolvaEditorAccessibility
+{
+public:
+    explicit TolvaEditorAccessibility (TolvanGrishEditor&);
+    ~TolvaEditorAccessibility();
+
+    // Every control and display in reading order (also the Tab order of
+    // those that take the keyboard).
+    const std::vector<juce::Component*>& getReadingOrder() const { return readingOrder; }
+    const TolvaFocusRing& getFocusRing() const { return ring; }
+
+    // "WOW-FLUT" -> "Wow-Flut": captions as words in titles.
+    static juce::String captionAsWords (const juce::String& caption);
+
+private:
+    void place (juce::Component&, const juce::String& title);
+    void addKnob (TolvaSlider&, const TolvaSliderAttachment*, const juce::String& title);
+    // A knob of the editor: its slider and attachment.
+    template <typename Knob>
+    void addKnob (Knob& knob, const juce::String& title)
+    {
+        addKnob (knob.slider, knob.attachment.get(), title);
+    }
+    void addSwitch (juce::Button&, const juce::String& title);
+    void addSelector (TolvaLedStackSelector&, juce::RangedAudioParameter*, const juce::String& title);
+    void addDisplay (juce::Component&, const juce::String& title);
+    void hide (juce::Component&);
+    void nameLanguageSwitch();
+
+    TolvanGrishEditor& editor;
+    TolvaControlKeys keys;
+    TolvaFocusRing ring;
+    std::vector<juce::Component*> readingOrder;
+    std::vector<juce::Component*> keyed; // controls that listen to keys
+};
