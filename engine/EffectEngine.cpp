@@ -121,8 +121,8 @@ void EffectEngine::controlTick()
 
     lowCutMix = lowCutEnableSmoother.moveTowards (params.eqLow > lowCutEngageHz ? 1.0f : 0.0f, firstTick);
     highCutMix = highCutEnableSmoother.moveTowards (params.eqHigh < highCutEngageHz ? 1.0f : 0.0f, firstTick);
-    inGainLin = inGainSmoother.moveTowards (dbToGain (params.inGain), firstTick);
-    outGainLin = outGainSmoother.moveTowards (dbToGain (params.outGain), firstTick);
+    inGainLin = inGainSmoother.moveTowards (inGainTarget.of (params.inGain, dbToGain), firstTick);
+    outGainLin = outGainSmoother.moveTowards (outGainTarget.of (params.outGain, dbToGain), firstTick);
     mixAmt = mixSmoother.moveTowards (hundredths (params.mix), firstTick);
     widthAmt = widthSmoother.moveTowards (hundredths (params.width), firstTick);
     eqMix = eqOnSmoother.moveTowards (params.eqOn ? 1.0f : 0.0f, firstTick);
@@ -131,7 +131,8 @@ void EffectEngine::controlTick()
     digital.updateControl (effectiveAmount[digitalModule], params.digBalance, params.digFocus, params.digSmooth);
     noise.setTone (percent (params.noiseTone));
     // -70 dB at amount 0 up to -20 dB at full amount.
-    noiseLevel = std::pow (10.0f, (50.0f * effectiveAmount[noiseModule] - 70.0f) * 0.05f);
+    noiseLevel = noiseLevelOf.of (effectiveAmount[noiseModule],
+                                  [] (float amount) { return std::pow (10.0f, (50.0f * amount - 70.0f) * 0.05f); });
 
     const float wobbleWander = driftValue[wobbleModule] * percent (params.wobFlux);
     wowHz = std::clamp ((1.0f + wowFluxDepth * wobbleWander) * params.wowRate, minWowHz, maxWowHz);
@@ -243,34 +244,32 @@ void EffectEngine::process (float* left, float* right, int n)
     outputStage (left, right, n);
 }
 
-void EffectEngine::runEqStage (SmoothedBiquad& filter, float stageMix, int n)
-{
-    std::copy (eqL, eqL + n, stageL);
-    std::copy (eqR, eqR + n, stageR);
-    filter.processStereo (stageL, stageR, n);
-    for (int i = 0; i < n; ++i)
-    {
-        eqL[i] += (stageL[i] - eqL[i]) * stageMix;
-        eqR[i] += (stageR[i] - eqR[i]) * stageMix;
-    }
-}
-
 void EffectEngine::runEq (int n)
 {
-    std::copy (wetL, wetL + n, eqL);
-    std::copy (wetR, wetR + n, eqR);
-
-    // Every filter runs even at stage mix 0, so a later fade-in starts from a
-    // current state rather than a stale one.
-    runEqStage (lowCut, lowCutMix, n);
-    runEqStage (highCut, highCutMix, n);
-    runEqStage (lowShelf, 1.0f, n);
-    runEqStage (highShelf, 1.0f, n);
-
-    for (int i = 0; i < n; ++i)
+    // The four stages sample by sample: each filters what the one before
+    // left and mixes it in by its stage mix; one pass instead of four keeps
+    // the samples in registers. Every filter runs even at stage mix 0, so a later fade-in
+    // starts from a current state rather than a stale one.
+    SmoothedBiquad* const stages[] = { &lowCut, &highCut, &lowShelf, &highShelf };
+    const float stageMixes[] = { lowCutMix, highCutMix, 1.0f, 1.0f };
+    for (int start = 0; start < n; start += SmoothedBiquad::glideStepSamples)
     {
-        wetL[i] += (eqL[i] - wetL[i]) * eqMix;
-        wetR[i] += (eqR[i] - wetR[i]) * eqMix;
+        for (auto* stage : stages)
+            stage->glide();
+        const int end = std::min (n, start + SmoothedBiquad::glideStepSamples);
+        for (int i = start; i < end; ++i)
+        {
+            float l = wetL[i], r = wetR[i];
+            for (int k = 0; k < 4; ++k)
+            {
+                float filteredL = l, filteredR = r;
+                stages[k]->processFrame (filteredL, filteredR);
+                l += (filteredL - l) * stageMixes[k];
+                r += (filteredR - r) * stageMixes[k];
+            }
+            wetL[i] += (l - wetL[i]) * eqMix;
+            wetR[i] += (r - wetR[i]) * eqMix;
+        }
     }
     eqWasActive = eqMix > activeThreshold;
 }

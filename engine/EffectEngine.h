@@ -8,6 +8,7 @@
 #include "NoiseGenerator.h"
 #include "OnePole.h"
 #include "ParamSnapshot.h"
+#include "Remembered.h"
 #include "SmoothedBiquad.h"
 #include "SpaceReverb.h"
 #include "VizProbe.h"
@@ -75,6 +76,7 @@ public:
     float widthAmt = 1.0f;
     float eqMix = 0.0f;
     float noiseLevel = 0.0f; // linear noise level from the NOISE effective amount
+    Remembered inGainTarget, outGainTarget, noiseLevelOf;
     float wowHz = 0.6f;
     float flutHz = 9.0f;
 
@@ -91,10 +93,6 @@ public:
     float wetR[maxBlockSize] = {};
     float postNoiseL[maxBlockSize] = {};
     float postNoiseR[maxBlockSize] = {};
-    float eqL[maxBlockSize] = {};
-    float eqR[maxBlockSize] = {};
-    float stageL[maxBlockSize] = {};
-    float stageR[maxBlockSize] = {};
 
 private:
     void controlTick();
@@ -102,6 +100,5 @@ private:
     void updateEqTargets();
     void noiseStage (float& nL, float& nR);
     void runEq (int n);
-    void runEqStage (SmoothedBiquad& filter, float stageMix, int n);
     void outputStage (float* left, float* right, int n);
 };

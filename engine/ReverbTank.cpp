@@ -279,6 +279,8 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
     const int mask = line[0].mask;
     const float longestDelay = static_cast<float> (mask - 4);
     constexpr int groups = numLines / 4;
+    // The lines share one write index; it goes back into each at the end.
+    int write = line[0].write;
 
     for (int n = 0; n < count; ++n)
     {
@@ -300,7 +302,6 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
         }
 
         // The eight lines as two groups of four lanes.
-        const int write = line[0].write;
         const Lanes4 depthSamples = Lanes4::fill (modDepth.current * modDepthScale * sr * (0.4f * size.current + 0.5f));
         const Lanes4 sizeNow = Lanes4::fill (size.current);
         Lanes4 y[groups];
@@ -331,10 +332,8 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
         for (int g = 0; g < groups; ++g)
             (y[g] - shared + Lanes4::load (injection)).store (feedback + 4 * g);
         for (int k = 0; k < numLines; ++k)
-        {
             line[k].samples.data()[write] = feedback[k];
-            line[k].write = (write + 1) & mask;
-        }
+        write = (write + 1) & mask;
 
         // Lines 4 … 7 take the signs of lines 0 … 3 in both outputs.
         constexpr float leftSigns[4] = { 1.0f, -1.0f, 1.0f, -1.0f };
@@ -356,4 +355,6 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
         outLeft[n] = (mid + side) * wetGain.current;
         outRight[n] = (mid - side) * wetGain.current;
     }
+    for (auto& ring : line)
+        ring.write = write;
 }
