@@ -244,32 +244,34 @@ void EffectEngine::process (float* left, float* right, int n)
     outputStage (left, right, n);
 }
 
+void EffectEngine::runEqStage (SmoothedBiquad& filter, float stageMix, int n)
+{
+    std::copy (eqL, eqL + n, stageL);
+    std::copy (eqR, eqR + n, stageR);
+    filter.processStereo (stageL, stageR, n);
+    for (int i = 0; i < n; ++i)
+    {
+        eqL[i] += (stageL[i] - eqL[i]) * stageMix;
+        eqR[i] += (stageR[i] - eqR[i]) * stageMix;
+    }
+}
+
 void EffectEngine::runEq (int n)
 {
-    // The four stages sample by sample: each filters what the one before
-    // left and mixes it in by its stage mix; one pass instead of four keeps
-    // the samples in registers. Every filter runs even at stage mix 0, so a later fade-in
-    // starts from a current state rather than a stale one.
-    SmoothedBiquad* const stages[] = { &lowCut, &highCut, &lowShelf, &highShelf };
-    const float stageMixes[] = { lowCutMix, highCutMix, 1.0f, 1.0f };
-    for (int start = 0; start < n; start += SmoothedBiquad::glideStepSamples)
+    std::copy (wetL, wetL + n, eqL);
+    std::copy (wetR, wetR + n, eqR);
+
+    // Every filter runs even at stage mix 0, so a later fade-in starts from a
+    // current state rather than a stale one.
+    runEqStage (lowCut, lowCutMix, n);
+    runEqStage (highCut, highCutMix, n);
+    runEqStage (lowShelf, 1.0f, n);
+    runEqStage (highShelf, 1.0f, n);
+
+    for (int i = 0; i < n; ++i)
     {
-        for (auto* stage : stages)
-            stage->glide();
-        const int end = std::min (n, start + SmoothedBiquad::glideStepSamples);
-        for (int i = start; i < end; ++i)
-        {
-            float l = wetL[i], r = wetR[i];
-            for (int k = 0; k < 4; ++k)
-            {
-                float filteredL = l, filteredR = r;
-                stages[k]->processFrame (filteredL, filteredR);
-                l += (filteredL - l) * stageMixes[k];
-                r += (filteredR - r) * stageMixes[k];
-            }
-            wetL[i] += (l - wetL[i]) * eqMix;
-            wetR[i] += (r - wetR[i]) * eqMix;
-        }
+        wetL[i] += (eqL[i] - wetL[i]) * eqMix;
+        wetR[i] += (eqR[i] - wetR[i]) * eqMix;
     }
     eqWasActive = eqMix > activeThreshold;
 }

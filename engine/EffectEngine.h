@@ -93,6 +93,10 @@ public:
     float wetR[maxBlockSize] = {};
     float postNoiseL[maxBlockSize] = {};
     float postNoiseR[maxBlockSize] = {};
+    float eqL[maxBlockSize] = {};
+    float eqR[maxBlockSize] = {};
+    float stageL[maxBlockSize] = {};
+    float stageR[maxBlockSize] = {};
 
 private:
     void controlTick();
@@ -100,5 +104,6 @@ private:
     void updateEqTargets();
     void noiseStage (float& nL, float& nR);
     void runEq (int n);
+    void runEqStage (SmoothedBiquad& filter, float stageMix, int n);
     void outputStage (float* left, float* right, int n);
 };

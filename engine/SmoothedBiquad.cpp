@@ -6,11 +6,18 @@
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-constexpr int glideStepSamples = SmoothedBiquad::glideStepSamples;
+constexpr int glideStepSamples = 16;
 constexpr double glideSeconds = 0.02;
 constexpr double minFrequencyHz = 2.0;
 constexpr double maxFrequencyRatio = 0.49; // of the sample rate, safely below Nyquist
 
+double processSample (double x, double& s1, double& s2, const SmoothedBiquad& f)
+{
+    const double y = f.b0 * x + s1;
+    s1 = f.b1 * x - f.a1 * y + s2;
+    s2 = f.b2 * x - f.a2 * y;
+    return y;
+}
 } // namespace
 
 float SmoothedBiquad::logFrequency (float frequencyHz)
@@ -100,26 +107,22 @@ void SmoothedBiquad::updateCoefficients()
     a2 = (1.0 - K / qd + K * K) * N;
 }
 
-void SmoothedBiquad::glide()
-{
-    if (std::abs (targetLogFreq - currentLogFreq) > 0.00001f || std::abs (targetGainDb - currentGainDb) > 0.0001f)
-    {
-        currentLogFreq += smoothCoef * (targetLogFreq - currentLogFreq);
-        currentGainDb += smoothCoef * (targetGainDb - currentGainDb);
-        updateCoefficients();
-    }
-}
-
 void SmoothedBiquad::processStereo (float* left, float* right, int n)
 {
     for (int start = 0; start < n; start += glideStepSamples)
     {
-        glide();
+        if (std::abs (targetLogFreq - currentLogFreq) > 0.00001f || std::abs (targetGainDb - currentGainDb) > 0.0001f)
+        {
+            currentLogFreq += smoothCoef * (targetLogFreq - currentLogFreq);
+            currentGainDb += smoothCoef * (targetGainDb - currentGainDb);
+            updateCoefficients();
+        }
 
         const int end = std::min (n, start + glideStepSamples);
         for (int i = start; i < end; ++i)
         {
-            processFrame (left[i], right[i]);
+            left[i] = static_cast<float> (processSample (left[i], s1[0], s2[0], *this));
+            right[i] = static_cast<float> (processSample (right[i], s1[1], s2[1], *this));
         }
     }
 }

@@ -35,28 +35,6 @@ struct SmoothedBiquad
     void updateCoefficients();
     void processStereo (float* left, float* right, int n);
 
-    // One glide step, due at the start of every 16 samples of processing.
-    void glide();
-    static constexpr int glideStepSamples = 16;
-
-    // One sample of both channels, the same arithmetic as processStereo's,
-    // for callers that run several filters sample by sample.
-    void processFrame (float& left, float& right)
-    {
-        left = static_cast<float> (processSample (left, 0));
-        right = static_cast<float> (processSample (right, 1));
-    }
-
     // Natural log of a corner frequency, never below 2 Hz.
     static float logFrequency (float frequencyHz);
-
-private:
-    // Transposed direct form II.
-    double processSample (double x, int channel)
-    {
-        const double y = b0 * x + s1[channel];
-        s1[channel] = b1 * x - a1 * y + s2[channel];
-        s2[channel] = b2 * x - a2 * y;
-        return y;
-    }
 };
