@@ -147,25 +147,3 @@ struct Lanes4
     }
 #endif
 };
-
-// sin (2π × cycles) for cycles in [0, 1), to a few units in the last place:
-// the phase folds onto a quarter cycle around 0, where an odd Taylor series
-// of degree 11 stays within 6e-8 of the sine.
-inline Lanes4 sineOfCycles (Lanes4 cycles)
-{
-    // Onto [-0.5, 0.5) without rounding: the second half of the cycle loses 1.
-    const Lanes4 centred = subtractWhereAtLeast (cycles, 0.5f, 1.0f);
-    // Reflect about ±0.25 (sin (π - x) = sin x): min and max fold both flanks.
-    const Lanes4 upper = min (centred, Lanes4::fill (0.5f) - centred);
-    const Lanes4 x = max (upper, Lanes4::fill (-0.5f) - upper);
-
-    // Taylor coefficients of sin (2πx): (2π)^n / n! with alternating signs.
-    const Lanes4 x2 = x * x;
-    Lanes4 p = Lanes4::fill (-15.094642f);
-    p = p * x2 + Lanes4::fill (42.058693f);
-    p = p * x2 + Lanes4::fill (-76.705859f);
-    p = p * x2 + Lanes4::fill (81.605249f);
-    p = p * x2 + Lanes4::fill (-41.341702f);
-    p = p * x2 + Lanes4::fill (6.2831853f);
-    return p * x;
-}

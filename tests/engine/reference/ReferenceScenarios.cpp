@@ -217,6 +217,16 @@ std::vector<ReferenceScenario> referenceScenarios()
         list.push_back (start);
     }
 
+    // A long tail recirculating for tens of seconds: a rounding difference
+    // that is systematic (a slightly different sine in the line modulation,
+    // say) builds up there far beyond what a short render shows.
+    ReferenceScenario longRoom;
+    longRoom.name = "start-wide-room-40s";
+    longRoom.params = wideRoom();
+    longRoom.samples = 40 * 48000;
+    longRoom.keepEvery = 61;
+    list.push_back (longRoom);
+
     // SPACE off for longer than the idle gate's second, then on again: the
     // kill glide, the gate, the restart. The lowest rate keeps it short.
     ReferenceScenario spaceToggle;
@@ -275,7 +285,14 @@ std::vector<float> renderScenarioFor (const ReferenceScenario& scenario, int sam
 
 std::vector<float> renderScenario (const ReferenceScenario& scenario)
 {
-    return renderScenarioFor (scenario, scenario.samples);
+    const auto all = renderScenarioFor (scenario, scenario.samples);
+    std::vector<float> kept;
+    for (size_t frame = 0; 2 * frame < all.size(); frame += static_cast<size_t> (scenario.keepEvery))
+    {
+        kept.push_back (all[2 * frame]);
+        kept.push_back (all[2 * frame + 1]);
+    }
+    return kept;
 }
 
 std::uint64_t hashSamples (const std::vector<float>& samples)

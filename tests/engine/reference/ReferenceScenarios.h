@@ -21,6 +21,7 @@ struct ReferenceScenario
     double sampleRate = 48000.0;
     int samples = 4096;
     std::vector<int> calls{ 64 }; // engine call sizes, cycled
+    int keepEvery = 1;            // frames stored: every one, or one in keepEvery for long renders
     // Knob turns and switches: from sample `at` on, the engine runs with `params`.
     struct Change
     {
@@ -33,7 +34,8 @@ struct ReferenceScenario
 // Every scenario the reference test and the reference tool know, in a fixed order.
 std::vector<ReferenceScenario> referenceScenarios();
 
-// Interleaved stereo output of one scenario, rendered from the fixed test signal.
+// Interleaved stereo output of one scenario, rendered from the fixed test
+// signal; of a long render only every keepEvery-th frame.
 std::vector<float> renderScenario (const ReferenceScenario& scenario);
 
 // The same render for `samples` samples, whatever the scenario's own length.
