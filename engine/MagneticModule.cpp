@@ -1,5 +1,6 @@
 #include "MagneticModule.h"
 #include "EngineUnits.h"
+#include "SineOfFloat.h"
 
 #include "FilterCorner.h"
 #include "OnePole.h"
@@ -88,7 +89,7 @@ float MagneticModule::channelGain (int ch, float amount, float wearWeight, float
     phase[ch] += shakeStep * (1.0f + wanderSpeedNudge * drift);
     if (phase[ch] >= 1.0f)
         phase[ch] -= 1.0f;
-    const float lfo = 0.5f + 0.5f * std::sin (twoPi * phase[ch]);
+    const float lfo = 0.5f + 0.5f * sineOfFloat (twoPi * phase[ch]);
 
     float dropGoal = 1.0f;
     if (dropCountdown[ch] > 0)

@@ -310,10 +310,10 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
             const Lanes4 phase =
                 subtractWhereAtLeast (Lanes4::load (modPhase + 4 * g) + Lanes4::load (modStep + 4 * g), 1.0f, 1.0f);
             phase.store (modPhase + 4 * g);
-            // The library's sine of the same rounded argument: the modulation
-            // feeds back through the network for seconds, so a sine that
-            // differs by a few units in the last place (as a cheaper series
-            // does, systematically) drifts the output by more than 1e-5.
+            // The library's sine, as before: the modulation feeds back through
+            // the network for tens of seconds, where even the last-bit
+            // differences between two good sines (one argument in a hundred)
+            // add up to more than 1e-5.
             float sine[4];
             for (int j = 0; j < 4; ++j)
                 sine[j] = std::sin (twoPi * modPhase[4 * g + j]);

@@ -117,6 +117,19 @@ ParamSnapshot wideRoom()
                    0, 0);
 }
 
+// The deepest wow there is: the modulated delay swings by hundreds of
+// samples, so a last-bit difference in its sine shows most here.
+ParamSnapshot deepWobble()
+{
+    return turned ({},
+                   { { &ParamSnapshot::wobAmt, 100.0f },
+                     { &ParamSnapshot::wobBalance, 0.0f },
+                     { &ParamSnapshot::wobFlux, 100.0f },
+                     { &ParamSnapshot::wobStereo, 100.0f },
+                     { &ParamSnapshot::inGain, 6.0f } },
+                   2, 3);
+}
+
 ParamSnapshot everythingAtFullFlux()
 {
     auto p = turned ({},
@@ -207,6 +220,7 @@ std::vector<ReferenceScenario> referenceScenarios()
         { "start-worn-cassette", wornCassette() },
         { "start-crushed-radio", crushedRadio() },
         { "start-wide-room", wideRoom() },
+        { "start-deep-wobble", deepWobble() },
     };
     for (const auto& [name, params] : startingPoints)
     {
