@@ -121,8 +121,8 @@ void EffectEngine::controlTick()
 
     lowCutMix = lowCutEnableSmoother.moveTowards (params.eqLow > lowCutEngageHz ? 1.0f : 0.0f, firstTick);
     highCutMix = highCutEnableSmoother.moveTowards (params.eqHigh < highCutEngageHz ? 1.0f : 0.0f, firstTick);
-    inGainLin = inGainSmoother.moveTowards (dbToGain (params.inGain), firstTick);
-    outGainLin = outGainSmoother.moveTowards (dbToGain (params.outGain), firstTick);
+    inGainLin = inGainSmoother.moveTowards (inGainTarget.of (params.inGain, dbToGain), firstTick);
+    outGainLin = outGainSmoother.moveTowards (outGainTarget.of (params.outGain, dbToGain), firstTick);
     mixAmt = mixSmoother.moveTowards (hundredths (params.mix), firstTick);
     widthAmt = widthSmoother.moveTowards (hundredths (params.width), firstTick);
     eqMix = eqOnSmoother.moveTowards (params.eqOn ? 1.0f : 0.0f, firstTick);
@@ -131,7 +131,8 @@ void EffectEngine::controlTick()
     digital.updateControl (effectiveAmount[digitalModule], params.digBalance, params.digFocus, params.digSmooth);
     noise.setTone (percent (params.noiseTone));
     // -70 dB at amount 0 up to -20 dB at full amount.
-    noiseLevel = std::pow (10.0f, (50.0f * effectiveAmount[noiseModule] - 70.0f) * 0.05f);
+    noiseLevel = noiseLevelOf.of (effectiveAmount[noiseModule],
+                                  [] (float amount) { return std::pow (10.0f, (50.0f * amount - 70.0f) * 0.05f); });
 
     const float wobbleWander = driftValue[wobbleModule] * percent (params.wobFlux);
     wowHz = std::clamp ((1.0f + wowFluxDepth * wobbleWander) * params.wowRate, minWowHz, maxWowHz);

@@ -8,6 +8,7 @@
 #include "NoiseGenerator.h"
 #include "OnePole.h"
 #include "ParamSnapshot.h"
+#include "Remembered.h"
 #include "SmoothedBiquad.h"
 #include "SpaceReverb.h"
 #include "VizProbe.h"
@@ -75,6 +76,7 @@ public:
     float widthAmt = 1.0f;
     float eqMix = 0.0f;
     float noiseLevel = 0.0f; // linear noise level from the NOISE effective amount
+    Remembered inGainTarget, outGainTarget, noiseLevelOf;
     float wowHz = 0.6f;
     float flutHz = 9.0f;
 

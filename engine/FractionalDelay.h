@@ -39,9 +39,12 @@ inline float readLagrange (const float* line, int mask, int write, float delaySa
     const float older = line[(k - 1) & mask];
     const float oldest = line[(k - 2) & mask];
 
-    const float c1 = older - newer / 3.0f - at / 2.0f - oldest / 6.0f;
-    const float c2 = (newer + older) / 2.0f - at;
-    const float c3 = (at - older) / 2.0f + (oldest - newer) / 6.0f;
+    // Multiplying by the reciprocals instead of dividing moves the result by a
+    // unit in the last place at most, and saves two divisions a read.
+    constexpr float third = 1.0f / 3.0f, sixth = 1.0f / 6.0f;
+    const float c1 = older - newer * third - at * 0.5f - oldest * sixth;
+    const float c2 = (newer + older) * 0.5f - at;
+    const float c3 = (at - older) * 0.5f + (oldest - newer) * sixth;
     return at + fraction * (c1 + fraction * (c2 + fraction * c3));
 }
 

@@ -1,5 +1,6 @@
 #include "MagneticModule.h"
 #include "EngineUnits.h"
+#include "SineOfFloat.h"
 
 #include "FilterCorner.h"
 #include "OnePole.h"
@@ -61,23 +62,34 @@ void MagneticModule::prepare (double newSampleRate)
     }
     lastCutoff = 0.0f;
     lastAmount = lastWearWeight = -1.0f;
+    stepsFor[0] = stepsFor[1] = -1.0f; // the steps depend on the rate
     fallCoef = OnePole::coefficientFor (sampleRate, dropFallSeconds);
     riseCoef = OnePole::coefficientFor (sampleRate, dropRiseSeconds);
 }
 
-float MagneticModule::channelGain (int ch, float amount, float wearWeight, float flutterWeight, float rateHz,
-                                   float dropouts)
+void MagneticModule::updateSteps (float rateHz, float dropouts)
+{
+    if (rateHz == stepsFor[0] && dropouts == stepsFor[1])
+        return;
+    stepsFor[0] = rateHz;
+    stepsFor[1] = dropouts;
+    const float sr = static_cast<float> (sampleRate);
+    rateScale = rateHz / referenceRateHz;
+    shakeStep = rateHz * shakeRateRatio / sr;
+    dropChance = dropouts * dropoutsPerSecond / sr;
+}
+
+float MagneticModule::channelGain (int ch, float amount, float wearWeight, float flutterWeight)
 {
     const float sr = static_cast<float> (sampleRate);
-    const float rateScale = rateHz / referenceRateHz;
 
     // The wander's clock runs with the rate.
     const float drift = wander[ch].advance (rng[ch], wanderHold, sr, rateScale);
 
-    phase[ch] += rateHz * shakeRateRatio / sr * (1.0f + wanderSpeedNudge * drift);
+    phase[ch] += shakeStep * (1.0f + wanderSpeedNudge * drift);
     if (phase[ch] >= 1.0f)
         phase[ch] -= 1.0f;
-    const float lfo = 0.5f + 0.5f * std::sin (twoPi * phase[ch]);
+    const float lfo = 0.5f + 0.5f * sineOfFloat (twoPi * phase[ch]);
 
     float dropGoal = 1.0f;
     if (dropCountdown[ch] > 0)
@@ -89,7 +101,7 @@ float MagneticModule::channelGain (int ch, float amount, float wearWeight, float
     {
         const std::uint32_t r = xorshift32 (rng[ch]);
         rng[ch] = r;
-        if (dropouts * dropoutsPerSecond / sr > uniformFromBits (r))
+        if (dropChance > uniformFromBits (r))
         {
             const std::uint32_t lengthBits = xorshift32 (r);
             dropCountdown[ch] =
@@ -144,8 +156,9 @@ void MagneticModule::process (float& left, float& right, float amount, float bal
     const float flutterWeight = highSideWeight (balance);
     updateLowPass (amount, wearWeight);
 
-    const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight, rateHz, dropouts);
-    const float gainRight = channelGain (1, amount, wearWeight, flutterWeight, rateHz, dropouts);
+    updateSteps (rateHz, dropouts);
+    const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight);
+    const float gainRight = channelGain (1, amount, wearWeight, flutterWeight);
     gainTap = gainLeft;
     const float gains[2] = { gainLeft, gainLeft + (gainRight - gainLeft) * stereo };
 

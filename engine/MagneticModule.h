@@ -26,6 +26,13 @@ struct MagneticModule
     float lastAmount = -1.0f, lastWearWeight = -1.0f; // what lastCutoff came from; -1 before the first
     float gainTap = 1.0f;                             // left-channel gain of the last sample
 
+    // Per-sample factors of the rate and dropout controls, worked out again
+    // only when those have moved; -1 before the first.
+    float stepsFor[2] = { -1.0f, -1.0f }; // rate, dropouts
+    float rateScale = 1.0f;               // the wander's clock speed
+    float shakeStep = 0.0f;               // shaking cycles per sample before the wander's nudge
+    float dropChance = 0.0f;              // chance per sample that a dropout starts
+
     MagneticModule() { prepare (sampleRate); }
 
     void prepare (double newSampleRate);
@@ -35,6 +42,7 @@ struct MagneticModule
     void process (float& left, float& right, float amount, float balance, float rateHz, float dropouts, float stereo);
 
 private:
-    float channelGain (int channel, float amount, float wearWeight, float flutterWeight, float rateHz, float dropouts);
+    float channelGain (int channel, float amount, float wearWeight, float flutterWeight);
+    void updateSteps (float rateHz, float dropouts);
     void updateLowPass (float amount, float wearWeight);
 };

@@ -1,7 +1,12 @@
 #include "ReverbTank.h"
 
+#include "FloatLanes.h"
+#include "FractionalDelay.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -17,9 +22,13 @@ constexpr float diffuserGains[ReverbTank::numDiffuserStages] = { 0.62f, 0.62f, 0
 constexpr int minDiffuserLength = 8;
 
 constexpr int numEarlyTaps = 6;
-constexpr float earlyTapMs[2][numEarlyTaps] = { { 7.3f, 13.1f, 19.7f, 27.3f, 37.9f, 47.3f },
-                                                { 9.1f, 15.7f, 23.3f, 31.1f, 41.3f, 53.9f } };
-constexpr float earlyTapGains[numEarlyTaps] = { 0.7f, -0.55f, 0.45f, -0.35f, 0.28f, -0.2f };
+// Both channels' taps in a row, four to a lane group: left 1-4, left 5-6 with
+// right 1-2, right 3-6.
+constexpr int numEarlyGroups = 3;
+constexpr float earlyTapMsInLanes[2 * numEarlyTaps] = { 7.3f, 13.1f, 19.7f, 27.3f, 37.9f, 47.3f,
+                                                        9.1f, 15.7f, 23.3f, 31.1f, 41.3f, 53.9f };
+constexpr float earlyTapGainsInLanes[2 * numEarlyTaps] = { 0.7f, -0.55f, 0.45f, -0.35f, 0.28f, -0.2f,
+                                                           0.7f, -0.55f, 0.45f, -0.35f, 0.28f, -0.2f };
 
 // Line lengths cover the longest base delay at the largest size (79.9 ms × 2.2 ≈ 180.4 ms) plus the modulation.
 constexpr double longestLineMs = 180.4;
@@ -45,6 +54,11 @@ constexpr double highestCornerFraction = 0.45;
 constexpr double undampedPowerRatio = 0.9999;
 constexpr double maxDampingPole = 0.98;
 
+// Each ring of the shared allocation starts this many floats (five cache lines)
+// after the end of the one before, which spreads the rings over the cache sets.
+constexpr int ringStagger = 80;
+constexpr int cacheLineFloats = 16;
+
 constexpr float modDepthScale = 0.00025f; // modulation depth 1 is 0.25 ms at size 1.25
 constexpr float injectionGain = 0.35f;
 constexpr float householderShare = 0.25f; // 2 / numLines
@@ -60,15 +74,30 @@ void ReverbTank::prepare (double newSampleRate)
 
     const int networkLength = lineHeadroomSamples + static_cast<int> (longestLineMs * sampleRate / 1000.0) +
                               static_cast<int> (modulationHeadroomSeconds * sampleRate);
+    const int lineLength = powerOfTwoLineLength (networkLength);
+    const int erLength =
+        powerOfTwoLineLength (earlyLineHeadroomSamples + static_cast<int> (earlyLineSeconds * sampleRate));
+    const size_t slot = static_cast<size_t> (lineLength + ringStagger);
+    lineStorage.assign (numLines * slot + static_cast<size_t> (erLength + cacheLineFloats), 0.0f);
+    // The first ring starts on a cache line.
+    const auto address = reinterpret_cast<std::uintptr_t> (lineStorage.data());
+    float* const first =
+        lineStorage.data() + (cacheLineFloats - address / sizeof (float) % cacheLineFloats) % cacheLineFloats;
+    auto place = [] (Ring& ring, float* start, int length)
+    {
+        ring.samples = { start, static_cast<size_t> (length) };
+        ring.mask = length - 1;
+        ring.write = 0;
+    };
     for (int k = 0; k < numLines; ++k)
     {
-        line[k].resize (networkLength);
+        place (line[k], first + static_cast<size_t> (k) * slot, lineLength);
         modStep[k] = modulationHz[k] / sr;
         lineDelayAtUnitSize[k] = static_cast<float> (lineBaseMs[k]) * 0.001f * sr;
     }
+    place (erLine, first + numLines * slot, erLength);
     dampingReferenceCosine =
         std::cos (twoPiDouble * std::min (highestCornerFraction * sampleRate, dampingReferenceHz) / sampleRate);
-    erLine.resize (earlyLineHeadroomSamples + static_cast<int> (earlyLineSeconds * sampleRate));
 
     for (int chain = 0; chain < 2; ++chain)
         for (int stage = 0; stage < numDiffuserStages; ++stage)
@@ -100,16 +129,15 @@ void ReverbTank::prepare (double newSampleRate)
 
 void ReverbTank::clear()
 {
+    std::fill (lineStorage.begin(), lineStorage.end(), 0.0f);
     for (int k = 0; k < numLines; ++k)
     {
-        line[k].clear();
         dampState[k] = 0.0f;
         modPhase[k] = static_cast<float> (k) / numLines;
     }
     for (auto& chain : diffuser)
         for (auto& allpass : chain)
             std::fill (allpass.buffer.begin(), allpass.buffer.end(), 0.0f);
-    erLine.clear();
     updateDamping();
 }
 
@@ -134,8 +162,21 @@ void ReverbTank::setActive (bool active, float amount)
     kill.target = active ? 0.0f : 1.0f;
 }
 
+void ReverbTank::refreshDamping()
+{
+    const float inputs[4] = { size.current, decay.current, dampingRatio.current, kill.current };
+    if (std::equal (std::begin (inputs), std::end (inputs), std::begin (dampedFor)))
+        return;
+    updateDamping();
+}
+
 void ReverbTank::updateDamping()
 {
+    dampedFor[0] = size.current;
+    dampedFor[1] = decay.current;
+    dampedFor[2] = dampingRatio.current;
+    dampedFor[3] = kill.current;
+
     const double killNow = kill.current;
     const double t60 = decay.current * (1.0 - killNow) + killedDecaySeconds * killNow;
     const double highT60 = std::max (shortestHighDecaySeconds, dampingRatio.current * t60);
@@ -164,16 +205,87 @@ void ReverbTank::updateDamping()
     }
 }
 
+namespace
+{
+// Four Lagrange reads side by side (FractionalDelay.h's readLagrange, one ring
+// per lane): the delays are clamped and split as there, each lane's four
+// points are fetched as one row, and the rows turned into columns.
+struct LagrangeLanes
+{
+    const float* rings[4];
+    int masks[4];
+    int writes[4];
+
+    Lanes4 read (Lanes4 delay, float longestDelay) const
+    {
+        delay = min (max (delay, Lanes4::fill (2.0f)), Lanes4::fill (longestDelay));
+        int whole[4];
+        Lanes4 wholeAsFloat;
+        delay.truncate (whole, wholeAsFloat);
+        const Lanes4 fraction = delay - wholeAsFloat;
+
+        Lanes4 rows[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            // Oldest point first: line[write - whole - 2] … line[write - whole + 1].
+            const int mask = masks[j];
+            const int start = (writes[j] - whole[j] - 2) & mask;
+            if (start <= mask - 3)
+                rows[j] = Lanes4::load (rings[j] + start);
+            else
+            {
+                const float wrapped[4] = { rings[j][start], rings[j][(start + 1) & mask], rings[j][(start + 2) & mask],
+                                           rings[j][(start + 3) & mask] };
+                rows[j] = Lanes4::load (wrapped);
+            }
+        }
+        Lanes4::transpose (rows[0], rows[1], rows[2], rows[3]);
+        const Lanes4 oldest = rows[0], older = rows[1], at = rows[2], newer = rows[3];
+
+        const Lanes4 half = Lanes4::fill (0.5f), third = Lanes4::fill (1.0f / 3.0f), sixth = Lanes4::fill (1.0f / 6.0f);
+        const Lanes4 c1 = older - newer * third - at * half - oldest * sixth;
+        const Lanes4 c2 = (newer + older) * half - at;
+        const Lanes4 c3 = (at - older) * half + (oldest - newer) * sixth;
+        return at + fraction * (c1 + fraction * (c2 + fraction * c3));
+    }
+};
+} // namespace
+
+void ReverbTank::readEarly (float tapScale, float& earlyL, float& earlyR) const
+{
+    const float* ring = erLine.samples.data();
+    const LagrangeLanes taps{ { ring, ring, ring, ring },
+                              { erLine.mask, erLine.mask, erLine.mask, erLine.mask },
+                              { erLine.write, erLine.write, erLine.write, erLine.write } };
+    const float longest = static_cast<float> (erLine.mask - 4);
+    Lanes4 weighted[numEarlyGroups];
+    for (int g = 0; g < numEarlyGroups; ++g)
+    {
+        const Lanes4 delay = Lanes4::load (earlyTapMsInLanes + 4 * g) * Lanes4::fill (tapScale);
+        weighted[g] = taps.read (delay, longest) * Lanes4::load (earlyTapGainsInLanes + 4 * g);
+    }
+    // The middle group holds two left taps, then two right ones.
+    constexpr float leftPair[4] = { 1.0f, 1.0f, 0.0f, 0.0f };
+    constexpr float rightPair[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+    earlyL = (weighted[0] + weighted[1] * Lanes4::load (leftPair)).sum();
+    earlyR = (weighted[2] + weighted[1] * Lanes4::load (rightPair)).sum();
+}
+
 void ReverbTank::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count)
 {
     if (inRight == nullptr)
         inRight = inLeft;
     const float sr = static_cast<float> (sampleRate);
+    const int mask = line[0].mask;
+    const float longestDelay = static_cast<float> (mask - 4);
+    constexpr int groups = numLines / 4;
+    // The lines share one write index; it goes back into each at the end.
+    int write = line[0].write;
 
     for (int n = 0; n < count; ++n)
     {
         if (n % dampingInterval == 0)
-            updateDamping();
+            refreshDamping();
 
         for (auto* parameter :
              { &size, &decay, &dampingRatio, &earlyLevel, &modDepth, &width, &inputGain, &wetGain, &kill })
@@ -189,41 +301,58 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
             dR = diffuser[1][stage].process (dR);
         }
 
-        const float depthSamples = modDepth.current * modDepthScale * sr * (0.4f * size.current + 0.5f);
-        float y[numLines];
-        for (int k = 0; k < numLines; ++k)
+        // The eight lines as two groups of four lanes.
+        const Lanes4 depthSamples = Lanes4::fill (modDepth.current * modDepthScale * sr * (0.4f * size.current + 0.5f));
+        const Lanes4 sizeNow = Lanes4::fill (size.current);
+        Lanes4 y[groups];
+        for (int g = 0; g < groups; ++g)
         {
-            modPhase[k] += modStep[k];
-            if (modPhase[k] >= 1.0f)
-                modPhase[k] -= 1.0f;
-            const float delay = std::sin (twoPi * modPhase[k]) * depthSamples + lineDelayAtUnitSize[k] * size.current;
-            const float r = line[k].read (delay);
-            y[k] = dampCoef[k] * r + dampPole[k] * dampState[k];
-            dampState[k] = y[k];
+            const Lanes4 phase =
+                subtractWhereAtLeast (Lanes4::load (modPhase + 4 * g) + Lanes4::load (modStep + 4 * g), 1.0f, 1.0f);
+            phase.store (modPhase + 4 * g);
+            // The library's sine, as before: the modulation feeds back through
+            // the network for tens of seconds, where even the last-bit
+            // differences between two good sines (one argument in a hundred)
+            // add up to more than 1e-5.
+            float sine[4];
+            for (int j = 0; j < 4; ++j)
+                sine[j] = std::sin (twoPi * modPhase[4 * g + j]);
+            const Lanes4 delay =
+                Lanes4::load (sine) * depthSamples + Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
+            const LagrangeLanes lanes{ { line[4 * g].samples.data(), line[4 * g + 1].samples.data(),
+                                         line[4 * g + 2].samples.data(), line[4 * g + 3].samples.data() },
+                                       { mask, mask, mask, mask },
+                                       { write, write, write, write } };
+            const Lanes4 r = lanes.read (delay, longestDelay);
+            y[g] = Lanes4::load (dampCoef + 4 * g) * r +
+                   Lanes4::load (dampPole + 4 * g) * Lanes4::load (dampState + 4 * g);
+            y[g].store (dampState + 4 * g);
         }
 
         // Householder feedback: each line returns itself minus a quarter of the sum.
-        const float sum = y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7];
-        const float shared = householderShare * sum;
+        const Lanes4 pairSum = y[0] + y[1];
+        const Lanes4 shared = Lanes4::fill (householderShare * pairSum.sum());
         const float injectL = injectionGain * dL;
         const float injectR = injectionGain * dR;
-        const float injection[numLines] = {
-            injectL, injectR, -injectL, -injectR, injectL, injectR, -injectL, -injectR
-        };
+        const float injection[4] = { injectL, injectR, -injectL, -injectR };
+        float feedback[numLines];
+        for (int g = 0; g < groups; ++g)
+            (y[g] - shared + Lanes4::load (injection)).store (feedback + 4 * g);
         for (int k = 0; k < numLines; ++k)
-            line[k].push (y[k] - shared + injection[k]);
+            line[k].samples.data()[write] = feedback[k];
+        write = (write + 1) & mask;
 
-        const float networkL = networkOutputGain * (y[0] - y[1] + y[2] - y[3] + y[4] - y[5] + y[6] - y[7]);
-        const float networkR = networkOutputGain * (y[0] + y[1] - y[2] - y[3] + y[4] + y[5] - y[6] - y[7]);
+        // Lines 4 … 7 take the signs of lines 0 … 3 in both outputs.
+        constexpr float leftSigns[4] = { 1.0f, -1.0f, 1.0f, -1.0f };
+        constexpr float rightSigns[4] = { 1.0f, 1.0f, -1.0f, -1.0f };
+        const float networkL = networkOutputGain * (pairSum * Lanes4::load (leftSigns)).sum();
+        const float networkR = networkOutputGain * (pairSum * Lanes4::load (rightSigns)).sum();
 
         const float tapScale = (0.6f + 0.4f * size.current) * 0.001f * sr;
-        float earlyL = 0.0f, earlyR = 0.0f;
-        for (int j = 0; j < numEarlyTaps; ++j)
-        {
-            earlyL += earlyTapGains[j] * erLine.read (earlyTapMs[0][j] * tapScale);
-            earlyR += earlyTapGains[j] * erLine.read (earlyTapMs[1][j] * tapScale);
-        }
-        erLine.push (0.5f * (xL + xR));
+        float earlyL, earlyR;
+        readEarly (tapScale, earlyL, earlyR);
+        erLine.samples.data()[erLine.write] = 0.5f * (xL + xR);
+        erLine.write = (erLine.write + 1) & erLine.mask;
 
         const float wetL = networkL + earlyMix * earlyLevel.current * earlyL;
         const float wetR = networkR + earlyMix * earlyLevel.current * earlyR;
@@ -233,4 +362,6 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
         outLeft[n] = (mid + side) * wetGain.current;
         outRight[n] = (mid - side) * wetGain.current;
     }
+    for (auto& ring : line)
+        ring.write = write;
 }

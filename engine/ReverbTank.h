@@ -1,7 +1,8 @@
 #pragma once
 
-#include "FractionalDelay.h"
 #include "OnePole.h"
+
+#include <cstddef>
 
 #include <vector>
 
@@ -32,8 +33,29 @@ struct ReverbTank
         }
     };
 
+    // A power-of-two ring inside the tank's one allocation of line memory.
+    struct Ring
+    {
+        struct Samples
+        {
+            float* first = nullptr;
+            size_t count = 0;
+            size_t size() const { return count; }
+            float* data() const { return first; }
+        };
+        Samples samples;
+        int mask = 0;
+        int write = 0; // where the next sample goes
+    };
+
     double sampleRate = 48000.0;
-    DelayRing line[numLines];
+    // The eight network lines and the early-reflection line live in one
+    // allocation, each starting a few cache lines further into the cache sets
+    // than the one before. Separate power-of-two buffers written at the same
+    // index would all map their write positions (and most reads) onto the same
+    // sets, and whether they did depended on where the allocator placed them.
+    std::vector<float> lineStorage;
+    Ring line[numLines];           // written together, so their write indexes are equal
     float modPhase[numLines] = {}; // cycles
     float modStep[numLines] = {};  // cycles per sample
     float dampState[numLines] = {};
@@ -41,7 +63,7 @@ struct ReverbTank
     float dampPole[numLines] = {};
     double dampingReferenceCosine = 1.0;         // cos of the damping reference frequency at this rate
     AllpassStage diffuser[2][numDiffuserStages]; // chain 0 takes the left input, chain 1 the right
-    DelayRing erLine;
+    Ring erLine;
 
     OnePole size;         // scales the network and early-reflection delays
     OnePole decay;        // T60 in seconds at low frequencies
@@ -54,6 +76,10 @@ struct ReverbTank
     OnePole kill; // 1 shortens the decay towards 0.12 s once the module is switched off
 
     float lineDelayAtUnitSize[numLines] = {}; // samples
+
+    // What the damping was last designed from: the design is a pure function
+    // of these, so while they rest it need not run again.
+    float dampedFor[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
 
     ReverbTank() { prepare (sampleRate); }
 
@@ -73,4 +99,10 @@ struct ReverbTank
 
     // Redesigns the per-line damping from the current decay, size, damping ratio and kill.
     void updateDamping();
+
+private:
+    // updateDamping, unless its inputs are those of the last design.
+    void refreshDamping();
+    // The early reflections of both channels, read before this sample is written.
+    void readEarly (float tapScale, float& earlyL, float& earlyR) const;
 };

@@ -50,8 +50,9 @@ void SpaceReverb::prepare (double newSampleRate)
 
 void SpaceReverb::updateControl (float amount, float decayNorm, float stereo, float predelayMs, float focusValue)
 {
-    tank.setParameters (smallestSize + decayNorm, shortestDecaySeconds * std::pow (decayRange, decayNorm), dampingRatio,
-                        earlyLevel, modulationDepth, stereo, false);
+    const float t60 =
+        decaySeconds.of (decayNorm, [] (float norm) { return shortestDecaySeconds * std::pow (decayRange, norm); });
+    tank.setParameters (smallestSize + decayNorm, t60, dampingRatio, earlyLevel, modulationDepth, stereo, false);
     active = amount > activeThreshold;
     tank.setActive (active, amount);
     predelaySamples = std::max (shortestPredelaySamples, predelayMs * 0.001f * static_cast<float> (sampleRate));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FractionalDelay.h"
+#include "Remembered.h"
 #include "ReverbTank.h"
 
 #include <climits>
@@ -24,6 +25,7 @@ struct SpaceReverb
     float focus = 99.0f; // last focus applied; out of range until the first one
     bool active = false;
     int idleCount = INT_MAX; // samples since the module became inactive, saturating
+    Remembered decaySeconds; // of decayNorm
 
     SpaceReverb() { prepare (sampleRate); }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -56,6 +57,24 @@ void WobbleModule::prepare (double newSampleRate)
     rng = wanderSeed;
     wander.reset (sampleRate, wanderGlideSeconds);
     delayMs = 0.0f;
+    std::fill (std::begin (depthInputs), std::end (depthInputs), -1.0f); // the rate is part of the depths
+}
+
+void WobbleModule::updateDepths (float amount, float balance, float wowHz, float flutHz)
+{
+    const float inputs[4] = { amount, balance, wowHz, flutHz };
+    if (std::equal (std::begin (inputs), std::end (inputs), std::begin (depthInputs)))
+        return;
+    std::copy (std::begin (inputs), std::end (inputs), std::begin (depthInputs));
+
+    const float sr = static_cast<float> (sampleRate);
+    const float wowWeight = lowSideWeight (balance);
+    const float flutWeight = highSideWeight (balance);
+    // A sinusoidal delay of peak depth D samples at f Hz shifts the pitch by at
+    // most 2π·f·D / sampleRate, so these depths give the wanted cents.
+    wowDepth = amount * wowCents * wowWeight * centFraction * sr / (std::max (slowestWowForDepth, wowHz) * twoPi);
+    flutDepth =
+        amount * flutterCents * flutWeight * centFraction * sr / (std::max (slowestFlutterForDepth, flutHz) * twoPi);
 }
 
 void WobbleModule::process (float& left, float& right, float amount, float balance, float wowHz, float flutHz,
@@ -72,15 +91,7 @@ void WobbleModule::process (float& left, float& right, float amount, float balan
 
     const float sr = static_cast<float> (sampleRate);
     const float drift = wander.advance (rng, wanderHold, sr);
-    const float wowWeight = lowSideWeight (balance);
-    const float flutWeight = highSideWeight (balance);
-
-    // A sinusoidal delay of peak depth D samples at f Hz shifts the pitch by at
-    // most 2π·f·D / sampleRate, so these depths give the wanted cents.
-    const float wowDepth =
-        amount * wowCents * wowWeight * centFraction * sr / (std::max (slowestWowForDepth, wowHz) * twoPi);
-    const float flutDepth =
-        amount * flutterCents * flutWeight * centFraction * sr / (std::max (slowestFlutterForDepth, flutHz) * twoPi);
+    updateDepths (amount, balance, wowHz, flutHz);
 
     flutPhase += (1.0f + flutterSpeedWander * drift) * flutHz / sr;
     if (flutPhase >= 1.0f)

@@ -20,6 +20,11 @@ struct WobbleModule
     RandomWander wander;  // stepped per active sample, shared by both channels
     float delayMs = 0.0f; // left-channel modulated delay of the last sample, before clamping
 
+    // The depths change only with their inputs (control-rate values), so
+    // they are worked out again only when one of those has moved.
+    float depthInputs[4] = { -1.0f, -1.0f, -1.0f, -1.0f }; // amount, balance, wow and flutter rates
+    float wowDepth = 0.0f, flutDepth = 0.0f;               // samples
+
     WobbleModule() { prepare (sampleRate); }
 
     // Sizes the lines for the rate and restarts oscillators and wander. May allocate.
@@ -29,4 +34,7 @@ struct WobbleModule
     // balance 0 is wow only, 1 flutter only; stereo and mix are 0 … 1.
     void process (float& left, float& right, float amount, float balance, float wowHz, float flutHz, float stereo,
                   float mix);
+
+private:
+    void updateDepths (float amount, float balance, float wowHz, float flutHz);
 };

@@ -1,0 +1,152 @@
+// Wall-clock cost of the engine, module by module, and of the whole plug-in
+// loaded ten times through the framework's VST3 hosting, in ns per stereo
+// sample. A plain program (no benchmark library), so that the Windows build
+// has it too and runs it under Wine.
+//   plugin_timing [engine|host|all]
+#include "BenchScenarios.h"
+#include "HostHelpers.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int repetitions = 7;
+constexpr int loads = 10;
+
+using Clock = std::chrono::steady_clock;
+
+struct Spread
+{
+    double least, median, most;
+};
+
+Spread spreadOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return { values.front(), values[values.size() / 2], values.back() };
+}
+
+// ns per stereo sample of `blocks` calls of `process`, the best and median of several runs.
+template <typename Process>
+Spread timeBlocks (int block, int blocks, Process&& process)
+{
+    std::vector<double> runs;
+    for (int run = 0; run < repetitions; ++run)
+    {
+        const auto start = Clock::now();
+        for (int b = 0; b < blocks; ++b)
+            process();
+        const std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+        runs.push_back (spent.count() / (static_cast<double> (block) * blocks));
+    }
+    return spreadOf (runs);
+}
+
+void timeEngine()
+{
+    std::printf ("engine, ns per stereo sample at 48 kHz (best / median of %d runs of one second of audio)\n",
+                 repetitions);
+    for (const auto& [name, params] : bench::moduleScenarios())
+        for (const int block : { 64, 512 })
+        {
+            bench::EngineRun run (params, block, rate);
+            // As inside the plug-in, which processes with denormals flushed.
+            juce::ScopedNoDenormals noDenormals;
+            const auto cost = timeBlocks (block, static_cast<int> (rate) / block, [&] { run.run(); });
+            std::printf ("  %-24s block %3d  %7.1f  %7.1f\n", name, block, cost.least, cost.median);
+        }
+}
+
+// White noise at about -12 dBFS, fixed seed: the input a host benchmark feeds.
+void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
+}
+
+bool timeHost()
+{
+    std::printf ("VST3 through the framework's hosting, defaults, 48 kHz stereo, noise input,\n"
+                 "ns per stereo sample (best of %d runs of one second per load)\n",
+                 repetitions);
+    for (const int block : { 512, 64 })
+    {
+        std::vector<double> perLoad;
+        double silenceRatio = 0.0;
+        for (int load = 0; load < loads; ++load)
+        {
+            auto plugin = loadPlugin (rate, block);
+            if (plugin == nullptr)
+            {
+                std::fprintf (stderr, "the plug-in did not load\n");
+                return false;
+            }
+            plugin->setPlayConfigDetails (2, 2, rate, block);
+            plugin->prepareToPlay (rate, block);
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            juce::Random random (1234);
+            const int blocksPerSecond = static_cast<int> (rate) / block;
+            auto signal = [&]
+            {
+                fillNoise (buffer, random);
+                plugin->processBlock (buffer, midi);
+            };
+            for (int b = 0; b < blocksPerSecond; ++b) // one second to settle
+                signal();
+            const auto cost = timeBlocks (block, blocksPerSecond, signal);
+            perLoad.push_back (cost.least);
+
+            if (load == 0)
+            {
+                // Thirty seconds of silence straight after the loud input,
+                // against as much signal: the decaying tails must not cost more.
+                auto silence = [&]
+                {
+                    buffer.clear();
+                    plugin->processBlock (buffer, midi);
+                };
+                const auto quiet = Clock::now();
+                for (int b = 0; b < 30 * blocksPerSecond; ++b)
+                    silence();
+                const double silenceNs = std::chrono::duration<double, std::nano> (Clock::now() - quiet).count();
+                const auto loud = Clock::now();
+                for (int b = 0; b < 30 * blocksPerSecond; ++b)
+                    signal();
+                const double signalNs = std::chrono::duration<double, std::nano> (Clock::now() - loud).count();
+                silenceRatio = silenceNs / signalNs;
+            }
+            plugin->releaseResources();
+        }
+        std::printf ("  block %3d, per load:", block);
+        for (const double cost : perLoad)
+            std::printf (" %.1f", cost);
+        const auto spread = spreadOf (perLoad);
+        std::printf ("\n  block %3d: least %.1f, median %.1f, most %.1f, spread %.1f %%; 30 s of silence after "
+                     "loud input costs %.2f x as much as signal\n",
+                     block, spread.least, spread.median, spread.most, 100.0 * (spread.most / spread.least - 1.0),
+                     silenceRatio);
+    }
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::string what = argc > 1 ? argv[1] : "all";
+    juce::ScopedJuceInitialiser_GUI framework;
+    if (what == "engine" || what == "all")
+        timeEngine();
+    if ((what == "host" || what == "all") && ! timeHost())
+        return 1;
+    return 0;
+}

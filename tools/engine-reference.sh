@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Renders the engine's reference scenarios with the engine as it stood before
+# its inner loops were rewritten for speed, and compares long renders of that
+# engine and of this checkout's.
+# Usage:
+#   tools/engine-reference.sh write             regenerate tests/engine/reference/data
+#   tools/engine-reference.sh compare [SECONDS] [SCENARIO...]
+#                                               long renders of both engines, largest difference
+# Needs only g++ (no CMake build folder); work files go to a temporary folder.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source_dir=$(cd "$here/.." && pwd)
+# The last commit before the engine's per-sample code changed for speed.
+pinned=8b23524034e3e18fe59defb8feb75ae1ed98fc9a
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+scenario_dir="$source_dir/tests/engine/reference"
+build_render() { # engine folder, program
+    g++ -std=c++17 -O3 -DNDEBUG -I"$1" -I"$scenario_dir" "$scenario_dir"/*.cpp "$1"/*.cpp -o "$2"
+}
+
+mkdir -p "$work/pinned"
+git -C "$source_dir" archive "$pinned" engine | tar -x -C "$work/pinned"
+build_render "$work/pinned/engine" "$work/render-pinned"
+
+case "${1:-}" in
+    write)
+        "$work/render-pinned" write "$scenario_dir/data"
+        echo "references written to $scenario_dir/data"
+        ;;
+    compare)
+        seconds=${2:-60}
+        shift $(($# >= 2 ? 2 : 1))
+        scenarios=("$@")
+        [ ${#scenarios[@]} -gt 0 ] || scenarios=(full-flux-44k-odd-calls defaults)
+        build_render "$source_dir/engine" "$work/render-now"
+        for name in "${scenarios[@]}"; do
+            "$work/render-pinned" long "$name" "$seconds" "$work/pinned.f32"
+            "$work/render-now" long "$name" "$seconds" "$work/now.f32"
+            echo -n "$name, $seconds s: "
+            "$work/render-now" diff "$work/pinned.f32" "$work/now.f32"
+        done
+        ;;
+    *)
+        sed -n '2,9p' "$0"
+        exit 2
+        ;;
+esac
