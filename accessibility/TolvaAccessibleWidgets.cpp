@@ -62,13 +62,7 @@ public:
     bool isReadOnly() const override { return false; }
     double getCurrentValue() const override { return slider.getValue(); }
 
-    void setValue (double newValue) override
-    {
-        // The drag notification is what the slider's attachment turns into
-        // the begin and end of a change gesture.
-        const juce::Slider::ScopedDragNotification gesture (slider);
-        slider.setValue (newValue, juce::sendNotificationSync);
-    }
+    void setValue (double newValue) override { setInOneGesture (slider, newValue); }
 
     juce::String getCurrentValueAsString() const override
     {
@@ -154,6 +148,14 @@ std::unique_ptr<juce::AccessibilityHandler> makeSelectorHandler (TolvaLedStackSe
     return std::make_unique<TippedHandler> (
         selector, juce::AccessibilityRole::group,
         juce::AccessibilityHandler::Interfaces{ std::make_unique<ChoiceValue> (selector) });
+}
+
+void setInOneGesture (juce::Slider& slider, double value)
+{
+    // The drag notification is what the slider's attachment turns into the
+    // parameter's begin and end of a change gesture.
+    const juce::Slider::ScopedDragNotification gesture (slider);
+    slider.setValue (value, juce::sendNotificationSync);
 }
 
 juce::String levelText (float levelDb)

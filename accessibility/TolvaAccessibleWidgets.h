@@ -35,6 +35,10 @@ std::unique_ptr<juce::AccessibilityHandler> makeSelectorHandler (TolvaLedStackSe
 // readers and can be set, as a number or as text, in one change gesture.
 std::unique_ptr<juce::AccessibilityHandler> makeSliderHandler (TolvaSlider&);
 
+// Moves a knob or fader as a drag would, so that the host records one change
+// gesture (keys and screen readers set values this way).
+void setInOneGesture (juce::Slider&, double value);
+
 // A level display (meter, VU): read only, its value the level in dB with one
 // decimal ("-12.5 dB"), or "-inf dB" for silence. range is the display's scale.
 std::unique_ptr<juce::AccessibilityHandler> makeLevelReadout (juce::Component&, std::function<float()> levelDb,

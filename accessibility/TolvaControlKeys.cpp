@@ -1,5 +1,7 @@
 #include "TolvaControlKeys.h"
 
+#include "TolvaAccessibleWidgets.h"
+
 #include <cmath>
 
 namespace
@@ -71,12 +73,7 @@ bool TolvaControlKeys::keyPressed (const juce::KeyPress& key, juce::Component* o
     if (! target.has_value())
         return false;
 
-    // The drag notification is what the slider's attachment turns into the
-    // parameter's begin and end of a change gesture.
     if (*target != slider->getValue())
-    {
-        const juce::Slider::ScopedDragNotification gesture (*slider);
-        slider->setValue (*target, juce::sendNotificationSync);
-    }
+        setInOneGesture (*slider, *target);
     return true;
 }

@@ -178,8 +178,7 @@ void PresetPicker::step (int direction)
     if (target < factoryCount)
         processor.selectProgramFromEditor (target);
     else
-        report (word ("The preset could not be loaded", "No se pudo cargar el preset"),
-                presets.loadFile (userPresets[static_cast<size_t> (target - factoryCount)].file));
+        loadUser (target - factoryCount);
     refresh();
 }
 
@@ -243,8 +242,7 @@ void PresetPicker::handleMenuChoice (int itemId)
     if (itemId >= factoryBase && itemId < factoryBase + factoryCount)
         processor.selectProgramFromEditor (itemId - factoryBase);
     else if (itemId >= userBase && itemId < userBase + static_cast<int> (userPresets.size()))
-        report (word ("The preset could not be loaded", "No se pudo cargar el preset"),
-                presets.loadFile (userPresets[static_cast<size_t> (itemId - userBase)].file));
+        loadUser (itemId - userBase);
     else if (itemId == saveAsId)
         startSaveAs();
     else if (itemId == renameId)
@@ -293,6 +291,12 @@ juce::Result PresetPicker::deleteCurrent()
     return processor.getPresets().deleteUser (*current);
 }
 
+void PresetPicker::loadUser (int index)
+{
+    report (word ("The preset could not be loaded", "No se pudo cargar el preset"),
+            processor.getPresets().loadFile (userPresets[static_cast<size_t> (index)].file));
+}
+
 void PresetPicker::report (const juce::String& title, const juce::Result& result)
 {
     if (result.failed() && onMessage)
@@ -306,31 +310,27 @@ void PresetPicker::askForName (const juce::String& title, const juce::String& in
     window->addTextEditor ("name", initial, word ("Name:", "Nombre:"));
     if (auto* editor = window->getTextEditor ("name"))
         editor->setInputRestrictions (UserPresetFolder::maxNameLength);
-    window->addButton (word ("OK", "Aceptar"), 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton (word ("Cancel", "Cancelar"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    dialog = window;
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [safeThis = juce::Component::SafePointer<PresetPicker> (this), window, then] (int r)
-                                 {
-                                     if (safeThis != nullptr && r == 1)
-                                         then (window->getTextEditorContents ("name"));
-                                 }),
-                             true);
+    runDialog (window, word ("OK", "Aceptar"), [window, then] { then (window->getTextEditorContents ("name")); });
 }
 
 void PresetPicker::confirm (const juce::String& question, const juce::String& action, std::function<void()> then)
 {
-    auto* window = new juce::AlertWindow ({}, question, juce::MessageBoxIconType::QuestionIcon, this);
+    runDialog (new juce::AlertWindow ({}, question, juce::MessageBoxIconType::QuestionIcon, this), action,
+               std::move (then));
+}
+
+void PresetPicker::runDialog (juce::AlertWindow* window, const juce::String& action, std::function<void()> onAccept)
+{
     window->addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton (word ("Cancel", "Cancelar"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
     dialog = window;
+    // The window deletes itself once dismissed, after this has run.
     window->enterModalState (true,
                              juce::ModalCallbackFunction::create (
-                                 [safeThis = juce::Component::SafePointer<PresetPicker> (this), then] (int r)
+                                 [safeThis = juce::Component::SafePointer<PresetPicker> (this), onAccept] (int r)
                                  {
                                      if (safeThis != nullptr && r == 1)
-                                         then();
+                                         onAccept();
                                  }),
                              true);
 }

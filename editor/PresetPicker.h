@@ -69,6 +69,10 @@ private:
     void askForName (const juce::String& title, const juce::String& initial,
                      std::function<void (const juce::String&)> then);
     void confirm (const juce::String& question, const juce::String& action, std::function<void()> then);
+    // Adds the accepting and the Cancel buttons and shows the window, which
+    // deletes itself when dismissed; `onAccept` runs if it was accepted.
+    void runDialog (juce::AlertWindow* window, const juce::String& action, std::function<void()> onAccept);
+    void loadUser (int index); // index into userPresets
     void startSaveAs();
     void startRename();
     void startDelete();

@@ -41,6 +41,10 @@ struct Lanes4
     {
         return { _mm_mul_ps (a.v, b.v) };
     }
+    friend Lanes4 operator* (Lanes4 a, float b)
+    {
+        return a * fill (b);
+    }
     friend Lanes4 min (Lanes4 a, Lanes4 b)
     {
         return { _mm_min_ps (a.v, b.v) };
@@ -108,6 +112,10 @@ struct Lanes4
     friend Lanes4 operator* (Lanes4 a, Lanes4 b)
     {
         return each (a, b, [] (float x, float y) { return x * y; });
+    }
+    friend Lanes4 operator* (Lanes4 a, float b)
+    {
+        return a * fill (b);
     }
     friend Lanes4 min (Lanes4 a, Lanes4 b)
     {

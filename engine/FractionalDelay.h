@@ -18,6 +18,22 @@ inline int powerOfTwoLineLength (int minLength)
     return length;
 }
 
+// Four-point, third-order Lagrange interpolation between four neighbouring
+// points (oldest first), `fraction` of the way from `at` towards `newer`.
+// A template so that the reverb's lanes of four (FloatLanes.h) evaluate the
+// very same expression as the single reads.
+template <typename Value>
+inline Value lagrangeBetween (Value oldest, Value older, Value at, Value newer, Value fraction)
+{
+    // Multiplying by the reciprocals instead of dividing moves the result by a
+    // unit in the last place at most, and saves two divisions a read.
+    constexpr float third = 1.0f / 3.0f, sixth = 1.0f / 6.0f;
+    const Value c1 = older - newer * third - at * 0.5f - oldest * sixth;
+    const Value c2 = (newer + older) * 0.5f - at;
+    const Value c3 = (at - older) * 0.5f + (oldest - newer) * sixth;
+    return at + fraction * (c1 + fraction * (c2 + fraction * c3));
+}
+
 // Four-point, third-order Lagrange read from a power-of-two ring.
 //
 // `write` is where the next input sample will go, so line[write - i] is the
@@ -38,14 +54,7 @@ inline float readLagrange (const float* line, int mask, int write, float delaySa
     const float at = line[k & mask];
     const float older = line[(k - 1) & mask];
     const float oldest = line[(k - 2) & mask];
-
-    // Multiplying by the reciprocals instead of dividing moves the result by a
-    // unit in the last place at most, and saves two divisions a read.
-    constexpr float third = 1.0f / 3.0f, sixth = 1.0f / 6.0f;
-    const float c1 = older - newer * third - at * 0.5f - oldest * sixth;
-    const float c2 = (newer + older) * 0.5f - at;
-    const float c3 = (at - older) * 0.5f + (oldest - newer) * sixth;
-    return at + fraction * (c1 + fraction * (c2 + fraction * c3));
+    return lagrangeBetween (oldest, older, at, newer, fraction);
 }
 
 // A mono delay line of power-of-two length with its write index. Sized by

@@ -62,17 +62,15 @@ void MagneticModule::prepare (double newSampleRate)
     }
     lastCutoff = 0.0f;
     lastAmount = lastWearWeight = -1.0f;
-    stepsFor[0] = stepsFor[1] = -1.0f; // the steps depend on the rate
+    stepsFor.forget(); // the steps depend on the rate
     fallCoef = OnePole::coefficientFor (sampleRate, dropFallSeconds);
     riseCoef = OnePole::coefficientFor (sampleRate, dropRiseSeconds);
 }
 
 void MagneticModule::updateSteps (float rateHz, float dropouts)
 {
-    if (rateHz == stepsFor[0] && dropouts == stepsFor[1])
+    if (! stepsFor.moved ({ rateHz, dropouts }))
         return;
-    stepsFor[0] = rateHz;
-    stepsFor[1] = dropouts;
     const float sr = static_cast<float> (sampleRate);
     rateScale = rateHz / referenceRateHz;
     shakeStep = rateHz * shakeRateRatio / sr;

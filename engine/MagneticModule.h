@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RandomWander.h"
+#include "Remembered.h"
 
 #include <cstdint>
 
@@ -27,11 +28,11 @@ struct MagneticModule
     float gainTap = 1.0f;                             // left-channel gain of the last sample
 
     // Per-sample factors of the rate and dropout controls, worked out again
-    // only when those have moved; -1 before the first.
-    float stepsFor[2] = { -1.0f, -1.0f }; // rate, dropouts
-    float rateScale = 1.0f;               // the wander's clock speed
-    float shakeStep = 0.0f;               // shaking cycles per sample before the wander's nudge
-    float dropChance = 0.0f;              // chance per sample that a dropout starts
+    // only when those have moved.
+    RememberedInputs<2> stepsFor; // rate, dropouts
+    float rateScale = 1.0f;       // the wander's clock speed
+    float shakeStep = 0.0f;       // shaking cycles per sample before the wander's nudge
+    float dropChance = 0.0f;      // chance per sample that a dropout starts
 
     MagneticModule() { prepare (sampleRate); }
 

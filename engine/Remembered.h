@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <limits>
 
 // The last result of a costly pure function of one control value. Controls
@@ -19,5 +21,28 @@ struct Remembered
             output = function (value);
         }
         return output;
+    }
+};
+
+// The inputs a group of derived values was last worked out from, for values
+// that depend on several controls: work them out again only when moved()
+// says so, and they stay exactly what a fresh computation would give.
+template <std::size_t N>
+struct RememberedInputs
+{
+    std::array<float, N> last;
+
+    RememberedInputs() { forget(); }
+
+    // Makes the next moved() true whatever it is given.
+    void forget() { last.fill (std::numeric_limits<float>::quiet_NaN()); }
+
+    // True, remembering `now`, when `now` differs from the inputs remembered.
+    bool moved (const std::array<float, N>& now)
+    {
+        if (now == last)
+            return false;
+        last = now;
+        return true;
     }
 };

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 
 namespace
 {
@@ -162,20 +161,16 @@ void ReverbTank::setActive (bool active, float amount)
     kill.target = active ? 0.0f : 1.0f;
 }
 
-void ReverbTank::refreshDamping()
-{
-    const float inputs[4] = { size.current, decay.current, dampingRatio.current, kill.current };
-    if (std::equal (std::begin (inputs), std::end (inputs), std::begin (dampedFor)))
-        return;
-    updateDamping();
-}
-
 void ReverbTank::updateDamping()
 {
-    dampedFor[0] = size.current;
-    dampedFor[1] = decay.current;
-    dampedFor[2] = dampingRatio.current;
-    dampedFor[3] = kill.current;
+    dampedFor.forget();
+    refreshDamping();
+}
+
+void ReverbTank::refreshDamping()
+{
+    if (! dampedFor.moved ({ size.current, decay.current, dampingRatio.current, kill.current }))
+        return;
 
     const double killNow = kill.current;
     const double t60 = decay.current * (1.0 - killNow) + killedDecaySeconds * killNow;
@@ -207,7 +202,7 @@ void ReverbTank::updateDamping()
 
 namespace
 {
-// Four Lagrange reads side by side (FractionalDelay.h's readLagrange, one ring
+// Four Lagrange reads side by side (readLagrange's, one ring
 // per lane): the delays are clamped and split as there, each lane's four
 // points are fetched as one row, and the rows turned into columns.
 struct LagrangeLanes
@@ -240,13 +235,7 @@ struct LagrangeLanes
             }
         }
         Lanes4::transpose (rows[0], rows[1], rows[2], rows[3]);
-        const Lanes4 oldest = rows[0], older = rows[1], at = rows[2], newer = rows[3];
-
-        const Lanes4 half = Lanes4::fill (0.5f), third = Lanes4::fill (1.0f / 3.0f), sixth = Lanes4::fill (1.0f / 6.0f);
-        const Lanes4 c1 = older - newer * third - at * half - oldest * sixth;
-        const Lanes4 c2 = (newer + older) * half - at;
-        const Lanes4 c3 = (at - older) * half + (oldest - newer) * sixth;
-        return at + fraction * (c1 + fraction * (c2 + fraction * c3));
+        return lagrangeBetween (rows[0], rows[1], rows[2], rows[3], fraction);
     }
 };
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OnePole.h"
+#include "Remembered.h"
 
 #include <cstddef>
 
@@ -79,7 +80,7 @@ struct ReverbTank
 
     // What the damping was last designed from: the design is a pure function
     // of these, so while they rest it need not run again.
-    float dampedFor[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
+    RememberedInputs<4> dampedFor; // size, decay, damping ratio, kill
 
     ReverbTank() { prepare (sampleRate); }
 
@@ -101,7 +102,7 @@ struct ReverbTank
     void updateDamping();
 
 private:
-    // updateDamping, unless its inputs are those of the last design.
+    // Redesigns the damping unless its inputs are those of the last design.
     void refreshDamping();
     // The early reflections of both channels, read before this sample is written.
     void readEarly (float tapScale, float& earlyL, float& earlyR) const;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace
 {
@@ -57,15 +56,13 @@ void WobbleModule::prepare (double newSampleRate)
     rng = wanderSeed;
     wander.reset (sampleRate, wanderGlideSeconds);
     delayMs = 0.0f;
-    std::fill (std::begin (depthInputs), std::end (depthInputs), -1.0f); // the rate is part of the depths
+    depthInputs.forget(); // the rate is part of the depths
 }
 
 void WobbleModule::updateDepths (float amount, float balance, float wowHz, float flutHz)
 {
-    const float inputs[4] = { amount, balance, wowHz, flutHz };
-    if (std::equal (std::begin (inputs), std::end (inputs), std::begin (depthInputs)))
+    if (! depthInputs.moved ({ amount, balance, wowHz, flutHz }))
         return;
-    std::copy (std::begin (inputs), std::end (inputs), std::begin (depthInputs));
 
     const float sr = static_cast<float> (sampleRate);
     const float wowWeight = lowSideWeight (balance);

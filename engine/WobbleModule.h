@@ -2,6 +2,7 @@
 
 #include "FractionalDelay.h"
 #include "RandomWander.h"
+#include "Remembered.h"
 
 #include <cstdint>
 
@@ -22,8 +23,8 @@ struct WobbleModule
 
     // The depths change only with their inputs (control-rate values), so
     // they are worked out again only when one of those has moved.
-    float depthInputs[4] = { -1.0f, -1.0f, -1.0f, -1.0f }; // amount, balance, wow and flutter rates
-    float wowDepth = 0.0f, flutDepth = 0.0f;               // samples
+    RememberedInputs<4> depthInputs;         // amount, balance, wow and flutter rates
+    float wowDepth = 0.0f, flutDepth = 0.0f; // samples
 
     WobbleModule() { prepare (sampleRate); }
 
