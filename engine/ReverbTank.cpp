@@ -240,12 +240,12 @@ struct LagrangeLanes
 };
 } // namespace
 
-void ReverbTank::readEarly (float tapScale, float& earlyL, float& earlyR) const
+void ReverbTank::readEarly (float tapScale, int write, float& earlyL, float& earlyR) const
 {
     const float* ring = erLine.samples.data();
     const LagrangeLanes taps{ { ring, ring, ring, ring },
                               { erLine.mask, erLine.mask, erLine.mask, erLine.mask },
-                              { erLine.write, erLine.write, erLine.write, erLine.write } };
+                              { write, write, write, write } };
     const float longest = static_cast<float> (erLine.mask - 4);
     Lanes4 weighted[numEarlyGroups];
     for (int g = 0; g < numEarlyGroups; ++g)
@@ -260,25 +260,134 @@ void ReverbTank::readEarly (float tapScale, float& earlyL, float& earlyR) const
     earlyR = (weighted[2] + weighted[1] * Lanes4::load (rightPair)).sum();
 }
 
+void ReverbTank::readEarlyResting (float tapScale, int firstWrite, int count, float* earlyL, float* earlyR) const
+{
+    constexpr int numTaps = 2 * numEarlyTaps;
+    const float* ring = erLine.samples.data();
+    const int mask = erLine.mask;
+    const float longest = static_cast<float> (mask - 4);
+
+    // Every tap's delay, clamped and split exactly as readEarly does it.
+    int whole[numTaps];
+    float fraction[numTaps];
+    for (int g = 0; g < numEarlyGroups; ++g)
+    {
+        Lanes4 delay = Lanes4::load (earlyTapMsInLanes + 4 * g) * Lanes4::fill (tapScale);
+        delay = min (max (delay, Lanes4::fill (2.0f)), Lanes4::fill (longest));
+        Lanes4 wholeAsFloat;
+        delay.truncate (whole + 4 * g, wholeAsFloat);
+        (delay - wholeAsFloat).store (fraction + 4 * g);
+    }
+
+    for (int n = 0; n < count; n += 4)
+    {
+        // Lane i of each tap is sample n + i. Its four points, oldest first,
+        // start at write - whole - 2, so four samples of one tap need seven
+        // consecutive points.
+        Lanes4 tap[numTaps];
+        for (int t = 0; t < numTaps; ++t)
+        {
+            const int start = (firstWrite + n - whole[t] - 2) & mask;
+            const float* points = ring + start;
+            float wrapped[7];
+            if (start > mask - 6)
+            {
+                for (int i = 0; i < 7; ++i)
+                    wrapped[i] = ring[(start + i) & mask];
+                points = wrapped;
+            }
+            tap[t] = lagrangeBetween (Lanes4::load (points), Lanes4::load (points + 1), Lanes4::load (points + 2),
+                                      Lanes4::load (points + 3), Lanes4::fill (fraction[t])) *
+                     Lanes4::fill (earlyTapGainsInLanes[t]);
+        }
+        // Summed in the order of readEarly's lane sums, so the results are the same to the bit.
+        const Lanes4 left = ((tap[0] + tap[4]) + tap[2]) + ((tap[1] + tap[5]) + tap[3]);
+        const Lanes4 right = (tap[8] + (tap[10] + tap[6])) + (tap[9] + (tap[11] + tap[7]));
+        left.store (earlyL + n);
+        right.store (earlyR + n);
+    }
+}
+
+void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, int count, float* earlyL, float* earlyR)
+{
+    const float sr = static_cast<float> (sampleRate);
+    float* ring = erLine.samples.data();
+    const int mask = erLine.mask;
+    const int firstWrite = erLine.write;
+
+    // The input fade and the size glide, advanced as the network's loop will advance them.
+    OnePole inputAhead = inputGain, sizeAhead = size;
+    float tapScale[earlyChunk];
+    bool resting = true;
+    for (int n = 0; n < count; ++n)
+    {
+        inputAhead.advance();
+        sizeAhead.advance();
+        const float xL = inputAhead.current * inLeft[n];
+        const float xR = inputAhead.current * inRight[n];
+        ring[(firstWrite + n) & mask] = 0.5f * (xL + xR);
+        tapScale[n] = (0.6f + 0.4f * sizeAhead.current) * 0.001f * sr;
+        resting = resting && tapScale[n] == tapScale[0];
+    }
+    erLine.write = (firstWrite + count) & mask;
+
+    // The longest tap (53.9 ms at size 2.2, 80 ms) plus a chunk stays well
+    // inside the line (at least 120 ms) at every rate, so no point a tap
+    // reads has been overwritten by the samples written ahead of it.
+    const int sideBySide = resting ? count & ~3 : 0;
+    if (sideBySide > 0)
+        readEarlyResting (tapScale[0], firstWrite, sideBySide, earlyL, earlyR);
+    for (int n = sideBySide; n < count; ++n)
+        readEarly (tapScale[n], (firstWrite + n) & mask, earlyL[n], earlyR[n]);
+}
+
+void ReverbTank::modulationSines (int count, float (*sine)[numLines])
+{
+    constexpr int groups = numLines / 4;
+    for (int n = 0; n < count; ++n)
+    {
+        for (int g = 0; g < groups; ++g)
+            subtractWhereAtLeast (Lanes4::load (modPhase + 4 * g) + Lanes4::load (modStep + 4 * g), 1.0f, 1.0f)
+                .store (modPhase + 4 * g);
+        // The library's sine, as before: the modulation feeds back through
+        // the network for tens of seconds, where even the last-bit
+        // differences between two good sines (one argument in a hundred)
+        // add up to more than 1e-5.
+        for (int k = 0; k < numLines; ++k)
+            sine[n][k] = std::sin (twoPi * modPhase[k]);
+    }
+}
+
 void ReverbTank::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count)
 {
     if (inRight == nullptr)
         inRight = inLeft;
+    for (int start = 0; start < count; start += earlyChunk)
+        processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start,
+                      std::min (earlyChunk, count - start));
+}
+
+void ReverbTank::processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count)
+{
+    float earlyL[earlyChunk], earlyR[earlyChunk];
+    writeAndReadEarly (inLeft, inRight, count, earlyL, earlyR);
+    float sine[earlyChunk][numLines];
+    modulationSines (count, sine);
+
     const float sr = static_cast<float> (sampleRate);
     const int mask = line[0].mask;
     const float longestDelay = static_cast<float> (mask - 4);
     constexpr int groups = numLines / 4;
     // The lines share one write index; it goes back into each at the end.
     int write = line[0].write;
-
     for (int n = 0; n < count; ++n)
     {
         if (n % dampingInterval == 0)
             refreshDamping();
 
-        for (auto* parameter :
+        for (auto* glide :
              { &size, &decay, &dampingRatio, &earlyLevel, &modDepth, &width, &inputGain, &wetGain, &kill })
-            parameter->advance();
+            glide->advance();
 
         const float xL = inputGain.current * inLeft[n];
         const float xR = inputGain.current * inRight[n];
@@ -296,18 +405,8 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
         Lanes4 y[groups];
         for (int g = 0; g < groups; ++g)
         {
-            const Lanes4 phase =
-                subtractWhereAtLeast (Lanes4::load (modPhase + 4 * g) + Lanes4::load (modStep + 4 * g), 1.0f, 1.0f);
-            phase.store (modPhase + 4 * g);
-            // The library's sine, as before: the modulation feeds back through
-            // the network for tens of seconds, where even the last-bit
-            // differences between two good sines (one argument in a hundred)
-            // add up to more than 1e-5.
-            float sine[4];
-            for (int j = 0; j < 4; ++j)
-                sine[j] = std::sin (twoPi * modPhase[4 * g + j]);
             const Lanes4 delay =
-                Lanes4::load (sine) * depthSamples + Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
+                Lanes4::load (sine[n] + 4 * g) * depthSamples + Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
             const LagrangeLanes lanes{ { line[4 * g].samples.data(), line[4 * g + 1].samples.data(),
                                          line[4 * g + 2].samples.data(), line[4 * g + 3].samples.data() },
                                        { mask, mask, mask, mask },
@@ -337,14 +436,8 @@ void ReverbTank::process (const float* inLeft, const float* inRight, float* outL
         const float networkL = networkOutputGain * (pairSum * Lanes4::load (leftSigns)).sum();
         const float networkR = networkOutputGain * (pairSum * Lanes4::load (rightSigns)).sum();
 
-        const float tapScale = (0.6f + 0.4f * size.current) * 0.001f * sr;
-        float earlyL, earlyR;
-        readEarly (tapScale, earlyL, earlyR);
-        erLine.samples.data()[erLine.write] = 0.5f * (xL + xR);
-        erLine.write = (erLine.write + 1) & erLine.mask;
-
-        const float wetL = networkL + earlyMix * earlyLevel.current * earlyL;
-        const float wetR = networkR + earlyMix * earlyLevel.current * earlyR;
+        const float wetL = networkL + earlyMix * earlyLevel.current * earlyL[n];
+        const float wetR = networkR + earlyMix * earlyLevel.current * earlyR[n];
 
         const float mid = 0.5f * (wetL + wetR);
         const float side = 0.5f * (wetL - wetR) * width.current;

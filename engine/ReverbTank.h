@@ -16,6 +16,9 @@ struct ReverbTank
     static constexpr int numLines = 8;
     static constexpr int numDiffuserStages = 4;
     static constexpr int dampingInterval = 16; // samples between damping redesigns
+    // Samples whose early reflections are worked out together, ahead of the
+    // network; a multiple of dampingInterval, so the redesigns keep their places.
+    static constexpr int earlyChunk = 64;
 
     // Schroeder allpass over a fixed-length buffer.
     struct AllpassStage
@@ -104,6 +107,22 @@ struct ReverbTank
 private:
     // Redesigns the damping unless its inputs are those of the last design.
     void refreshDamping();
-    // The early reflections of both channels, read before this sample is written.
-    void readEarly (float tapScale, float& earlyL, float& earlyR) const;
+    // At most earlyChunk samples; process splits longer calls.
+    void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count);
+    // Writes the chunk's input to the early-reflection line, then reads the
+    // early reflections of every sample of it. The taps only ever look further
+    // back than the chunk reaches ahead, so this gives what reading each
+    // sample before writing it gives.
+    void writeAndReadEarly (const float* inLeft, const float* inRight, int count, float* earlyL, float* earlyR);
+    // The sines that modulate the lines, for `count` samples ahead. The
+    // modulation owes nothing to the signal, so working it out ahead leaves
+    // the network's loop free of library calls, across which every vector
+    // register would have to be saved.
+    void modulationSines (int count, float (*sine)[numLines]);
+    // The early reflections of both channels at one sample, with `write` where that sample goes.
+    void readEarly (float tapScale, int write, float& earlyL, float& earlyR) const;
+    // The same for `count` samples (a multiple of four) from `firstWrite`
+    // while the size rests: each tap's delay holds still, so four samples of
+    // one tap are read side by side from consecutive points.
+    void readEarlyResting (float tapScale, int firstWrite, int count, float* earlyL, float* earlyR) const;
 };

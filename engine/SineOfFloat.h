@@ -22,31 +22,25 @@ inline float sineOfFloat (float t)
     const double r = (x - k * piOver2High) - k * piOver2Low;
     const double r2 = r * r;
 
-    // The classic minimax kernels for |r| <= π/4, accurate to double precision.
-    const double sine =
-        r + r * r2 *
-                (-1.66666666666666324348e-01 +
-                 r2 * (8.33333333332248946124e-03 +
-                       r2 * (-1.98412698298579493134e-04 +
-                             r2 * (2.75573137070700676789e-06 +
-                                   r2 * (-2.50507602534068634195e-08 + r2 * 1.58969099521155010221e-10)))));
-    const double cosine =
-        1.0 - 0.5 * r2 +
-        r2 * r2 *
-            (4.16666666666666019037e-02 +
-             r2 * (-1.38888888888741095749e-03 +
-                   r2 * (2.48015872894767294178e-05 +
-                         r2 * (-2.75573143513906633035e-07 +
-                               r2 * (2.08757232129817482790e-09 + r2 * -1.13596475577881948265e-11)))));
-    switch (quarter & 3)
-    {
-        case 0:
-            return static_cast<float> (sine);
-        case 1:
-            return static_cast<float> (cosine);
-        case 2:
-            return static_cast<float> (-sine);
-        default:
-            return static_cast<float> (-cosine);
-    }
+    // The classic minimax kernels for |r| <= π/4, accurate to double
+    // precision; odd quarters take the cosine. Only the one needed is
+    // evaluated: the quarter changes a few times a cycle, so the branch is
+    // all but free, and each kernel is a chain of dependent steps.
+    double value;
+    if ((quarter & 1) == 0)
+        value = r + r * r2 *
+                        (-1.66666666666666324348e-01 +
+                         r2 * (8.33333333332248946124e-03 +
+                               r2 * (-1.98412698298579493134e-04 +
+                                     r2 * (2.75573137070700676789e-06 +
+                                           r2 * (-2.50507602534068634195e-08 + r2 * 1.58969099521155010221e-10)))));
+    else
+        value = 1.0 - 0.5 * r2 +
+                r2 * r2 *
+                    (4.16666666666666019037e-02 +
+                     r2 * (-1.38888888888741095749e-03 +
+                           r2 * (2.48015872894767294178e-05 +
+                                 r2 * (-2.75573143513906633035e-07 +
+                                       r2 * (2.08757232129817482790e-09 + r2 * -1.13596475577881948265e-11)))));
+    return static_cast<float> ((quarter & 2) == 0 ? value : -value);
 }
