@@ -182,14 +182,10 @@ void EffectEngine::noiseStage (float& nL, float& nR)
     nR *= gain;
 }
 
-void EffectEngine::process (float* left, float* right, int n)
+void EffectEngine::processFront (float* left, float* right, int offset, int count)
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        if (tickCounter == 0)
-            controlTick();
-        tickCounter = (tickCounter + 1) % controlInterval;
-
         float l = inGainLin * left[i];
         float r = inGainLin * right[i];
         // The output stage mixes against this dry pair; the caller's buffers
@@ -216,18 +212,35 @@ void EffectEngine::process (float* left, float* right, int n)
         if (effectiveAmount[digitalModule] > activeThreshold && params.digMix > 0.0f)
             digital.process (l, r, effectiveAmount[digitalModule], percent (params.digMix));
 
-        wobble.process (l, r, effectiveAmount[wobbleModule], percent (params.wobBalance), wowHz, flutHz,
-                        percent (params.wobStereo), percent (params.wobMix));
-        magnetic.process (l, r, effectiveAmount[magneticModule], percent (params.magBalance), params.magRate,
-                          percent (params.magDropouts), percent (params.magStereo));
+        wetL[offset + i] = l;
+        wetR[offset + i] = r;
+        postNoiseL[offset + i] = params.noisePost ? nL : 0.0f;
+        postNoiseR[offset + i] = params.noisePost ? nR : 0.0f;
+    }
+}
 
+void EffectEngine::process (float* left, float* right, int n)
+{
+    // Every control tick starts a span of samples that share one set of
+    // controls: the sample-wise front runs through the span, then WOBBLE and
+    // MAGNETIC take the span whole, which lets them work out their
+    // modulation ahead of the signal.
+    for (int start = 0; start < n;)
+    {
+        if (tickCounter == 0)
+            controlTick();
+        const int span = std::min (n - start, controlInterval - tickCounter);
+        tickCounter = (tickCounter + span) % controlInterval;
+        processFront (left + start, right + start, start, span);
+
+        wobble.process (wetL + start, wetR + start, span, effectiveAmount[wobbleModule], percent (params.wobBalance),
+                        wowHz, flutHz, percent (params.wobStereo), percent (params.wobMix));
+        const float lowestTapeGain = magnetic.process (
+            wetL + start, wetR + start, span, effectiveAmount[magneticModule], percent (params.magBalance),
+            params.magRate, percent (params.magDropouts), percent (params.magStereo));
         probe.wobbleDelayMs = wobble.delayMs;
-        probe.magGainMin = std::min (probe.magGainMin, magnetic.gainTap);
-
-        wetL[i] = l;
-        wetR[i] = r;
-        postNoiseL[i] = params.noisePost ? nL : 0.0f;
-        postNoiseR[i] = params.noisePost ? nR : 0.0f;
+        probe.magGainMin = std::min (probe.magGainMin, lowestTapeGain);
+        start += span;
     }
 
     space.process (wetL, wetR, n);

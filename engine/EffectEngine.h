@@ -103,6 +103,10 @@ private:
     void updateModuleAmounts (float magnitudeNow);
     void updateEqTargets();
     void noiseStage (float& nL, float& nR);
+    // Input gain, envelope, NOISE, DISTORT and DIGITAL, sample by sample, for
+    // `count` samples of one control span; the results go to wetL/wetR and
+    // postNoiseL/postNoiseR from `offset`.
+    void processFront (float* left, float* right, int offset, int count);
     void runEq (int n);
     void runEqStage (SmoothedBiquad& filter, float stageMix, int n);
     void outputStage (float* left, float* right, int n);

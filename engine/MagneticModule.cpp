@@ -138,33 +138,53 @@ void MagneticModule::updateLowPass (float amount, float wearWeight)
     }
 }
 
-void MagneticModule::process (float& left, float& right, float amount, float balance, float rateHz, float dropouts,
-                              float stereo)
+float MagneticModule::process (float* left, float* right, int count, float amount, float balance, float rateHz,
+                               float dropouts, float stereo)
 {
+    if (count <= 0)
+        return gainTap;
     if (amount <= activeThreshold)
     {
         // The filters follow the signal, so they start from it when the module comes back.
-        lp1State[0] = lp2State[0] = left;
-        lp1State[1] = lp2State[1] = right;
+        lp1State[0] = lp2State[0] = left[count - 1];
+        lp1State[1] = lp2State[1] = right[count - 1];
         gainTap = 1.0f;
-        return;
+        return gainTap;
     }
 
     const float wearWeight = lowSideWeight (balance);
     const float flutterWeight = highSideWeight (balance);
     updateLowPass (amount, wearWeight);
-
     updateSteps (rateHz, dropouts);
-    const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight);
-    const float gainRight = channelGain (1, amount, wearWeight, flutterWeight);
-    gainTap = gainLeft;
-    const float gains[2] = { gainLeft, gainLeft + (gainRight - gainLeft) * stereo };
 
-    float* samples[2] = { &left, &right };
-    for (int ch = 0; ch < 2; ++ch)
+    float lowest = 1.0f;
+    for (int start = 0; start < count; start += gainBlock)
     {
-        lp1State[ch] += (*samples[ch] - lp1State[ch]) * lp1Coef;
-        lp2State[ch] += (lp1State[ch] - lp2State[ch]) * lp2Coef;
-        *samples[ch] = lp2State[ch] * gains[ch];
+        const int n = std::min (gainBlock, count - start);
+        float gains[2][gainBlock];
+        for (int i = 0; i < n; ++i)
+        {
+            const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight);
+            const float gainRight = channelGain (1, amount, wearWeight, flutterWeight);
+            gains[0][i] = gainLeft;
+            gains[1][i] = gainLeft + (gainRight - gainLeft) * stereo;
+            lowest = std::min (lowest, gainLeft);
+        }
+        gainTap = gains[0][n - 1];
+
+        float* samples[2] = { left + start, right + start };
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float state1 = lp1State[ch], state2 = lp2State[ch];
+            for (int i = 0; i < n; ++i)
+            {
+                state1 += (samples[ch][i] - state1) * lp1Coef;
+                state2 += (state1 - state2) * lp2Coef;
+                samples[ch][i] = state2 * gains[ch][i];
+            }
+            lp1State[ch] = state1;
+            lp2State[ch] = state2;
+        }
     }
+    return lowest;
 }

@@ -38,11 +38,23 @@ struct MagneticModule
 
     void prepare (double newSampleRate);
 
-    // One stereo sample in place. amount is the effective amount (0 … 1);
-    // balance 0 is wear only, 1 flutter only; dropouts and stereo are 0 … 1.
-    void process (float& left, float& right, float amount, float balance, float rateHz, float dropouts, float stereo);
+    // `count` stereo samples in place, all at one set of controls. amount is
+    // the effective amount (0 … 1); balance 0 is wear only, 1 flutter only;
+    // dropouts and stereo are 0 … 1. Returns the lowest left-channel gain
+    // among them (1 while inactive).
+    float process (float* left, float* right, int count, float amount, float balance, float rateHz, float dropouts,
+                   float stereo);
+    // One stereo sample in place.
+    void process (float& left, float& right, float amount, float balance, float rateHz, float dropouts, float stereo)
+    {
+        process (&left, &right, 1, amount, balance, rateHz, dropouts, stereo);
+    }
 
 private:
+    // Samples whose gains are worked out together, ahead of the filters: the
+    // gains owe nothing to the signal.
+    static constexpr int gainBlock = 16;
+
     float channelGain (int channel, float amount, float wearWeight, float flutterWeight);
     void updateSteps (float rateHz, float dropouts);
     void updateLowPass (float amount, float wearWeight);

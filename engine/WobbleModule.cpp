@@ -74,47 +74,67 @@ void WobbleModule::updateDepths (float amount, float balance, float wowHz, float
         amount * flutterCents * flutWeight * centFraction * sr / (std::max (slowestFlutterForDepth, flutHz) * twoPi);
 }
 
-void WobbleModule::process (float& left, float& right, float amount, float balance, float wowHz, float flutHz,
-                            float stereo, float mix)
+void WobbleModule::modulateAhead (int count, float wowHz, float flutHz, float stereo, float* delayLeft,
+                                  float* delayRight)
 {
-    if (amount <= activeThreshold || mix <= 0.0f)
-    {
-        // Bypassed: keep recording, leave the signal and the modulation where they are.
-        line[0].push (left);
-        line[1].push (right);
-        delayMs = 0.0f;
-        return;
-    }
-
     const float sr = static_cast<float> (sampleRate);
-    const float drift = wander.advance (rng, wanderHold, sr);
-    updateDepths (amount, balance, wowHz, flutHz);
-
-    flutPhase += (1.0f + flutterSpeedWander * drift) * flutHz / sr;
-    if (flutPhase >= 1.0f)
-        flutPhase -= 1.0f;
-    wowPhase += (1.0f + wowSpeedWander * drift) * wowHz / sr;
-    if (wowPhase >= 1.0f)
-        wowPhase -= 1.0f;
-
     const float base = baseDelayShare * (wowDepth + flutDepth);
-    auto delayFor = [&] (float wowCycle, float flutCycle)
+    auto delayFor = [&] (float wowCycle, float flutCycle, float drift)
     {
         return fixedDelaySamples + base + wowDepth * (1.0f + std::sin (twoPi * wowCycle)) +
                flutDepth * (1.0f + std::sin (twoPi * flutCycle)) + base * drift;
     };
-    const float delayLeft = delayFor (wowPhase, flutPhase);
-    const float delayRight = delayFor (wrapCycle (wowPhase + wowStereoOffset * stereo),
-                                       wrapCycle (flutPhase + flutterStereoOffset * stereo));
+    for (int i = 0; i < count; ++i)
+    {
+        const float drift = wander.advance (rng, wanderHold, sr);
 
-    // The editor shows the delay the modulation asks for, even where the line holds it short.
-    delayMs = delayLeft * 1000.0f / sr;
+        flutPhase += (1.0f + flutterSpeedWander * drift) * flutHz / sr;
+        if (flutPhase >= 1.0f)
+            flutPhase -= 1.0f;
+        wowPhase += (1.0f + wowSpeedWander * drift) * wowHz / sr;
+        if (wowPhase >= 1.0f)
+            wowPhase -= 1.0f;
 
-    const float wetLeft = line[0].read (delayLeft);
-    const float wetRight = line[1].read (delayRight);
-    line[0].push (left);
-    line[1].push (right);
+        delayLeft[i] = delayFor (wowPhase, flutPhase, drift);
+        delayRight[i] = delayFor (wrapCycle (wowPhase + wowStereoOffset * stereo),
+                                  wrapCycle (flutPhase + flutterStereoOffset * stereo), drift);
+    }
+}
 
-    left += mix * (wetLeft - left);
-    right += mix * (wetRight - right);
+void WobbleModule::process (float* left, float* right, int count, float amount, float balance, float wowHz,
+                            float flutHz, float stereo, float mix)
+{
+    if (amount <= activeThreshold || mix <= 0.0f)
+    {
+        // Bypassed: keep recording, leave the signal and the modulation where they are.
+        for (int i = 0; i < count; ++i)
+        {
+            line[0].push (left[i]);
+            line[1].push (right[i]);
+        }
+        delayMs = 0.0f;
+        return;
+    }
+
+    updateDepths (amount, balance, wowHz, flutHz);
+    for (int start = 0; start < count; start += modulationBlock)
+    {
+        const int n = std::min (modulationBlock, count - start);
+        float delayLeft[modulationBlock], delayRight[modulationBlock];
+        modulateAhead (n, wowHz, flutHz, stereo, delayLeft, delayRight);
+
+        float* l = left + start;
+        float* r = right + start;
+        for (int i = 0; i < n; ++i)
+        {
+            const float wetLeft = line[0].read (delayLeft[i]);
+            const float wetRight = line[1].read (delayRight[i]);
+            line[0].push (l[i]);
+            line[1].push (r[i]);
+            l[i] += mix * (wetLeft - l[i]);
+            r[i] += mix * (wetRight - r[i]);
+        }
+        // The editor shows the delay the modulation asks for, even where the line holds it short.
+        delayMs = delayLeft[n - 1] * 1000.0f / static_cast<float> (sampleRate);
+    }
 }

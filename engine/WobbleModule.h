@@ -31,11 +31,26 @@ struct WobbleModule
     // Sizes the lines for the rate and restarts oscillators and wander. May allocate.
     void prepare (double newSampleRate);
 
-    // One stereo sample in place. amount is the effective amount (0 … 1);
-    // balance 0 is wow only, 1 flutter only; stereo and mix are 0 … 1.
+    // `count` stereo samples in place, all at one set of controls. amount is
+    // the effective amount (0 … 1); balance 0 is wow only, 1 flutter only;
+    // stereo and mix are 0 … 1.
+    void process (float* left, float* right, int count, float amount, float balance, float wowHz, float flutHz,
+                  float stereo, float mix);
+    // One stereo sample in place.
     void process (float& left, float& right, float amount, float balance, float wowHz, float flutHz, float stereo,
-                  float mix);
+                  float mix)
+    {
+        process (&left, &right, 1, amount, balance, wowHz, flutHz, stereo, mix);
+    }
 
 private:
+    // Samples whose modulated delays are worked out together.
+    static constexpr int modulationBlock = 16;
+
     void updateDepths (float amount, float balance, float wowHz, float flutHz);
+    // Steps the wander and the oscillators through `count` samples (at most
+    // modulationBlock) and gives each sample's delay per channel. The
+    // modulation owes nothing to the signal, so it runs ahead of the reads,
+    // its library sines together rather than between them.
+    void modulateAhead (int count, float wowHz, float flutHz, float stereo, float* delayLeft, float* delayRight);
 };
