@@ -172,19 +172,25 @@ float MagneticModule::process (float* left, float* right, int count, float amoun
         }
         gainTap = gains[0][n - 1];
 
-        float* samples[2] = { left + start, right + start };
-        for (int ch = 0; ch < 2; ++ch)
+        // Both channels in one pass: each filter is a chain of dependent
+        // steps, and two independent chains side by side run in the time of one.
+        float* l = left + start;
+        float* r = right + start;
+        float lowLeft1 = lp1State[0], lowLeft2 = lp2State[0];
+        float lowRight1 = lp1State[1], lowRight2 = lp2State[1];
+        for (int i = 0; i < n; ++i)
         {
-            float state1 = lp1State[ch], state2 = lp2State[ch];
-            for (int i = 0; i < n; ++i)
-            {
-                state1 += (samples[ch][i] - state1) * lp1Coef;
-                state2 += (state1 - state2) * lp2Coef;
-                samples[ch][i] = state2 * gains[ch][i];
-            }
-            lp1State[ch] = state1;
-            lp2State[ch] = state2;
+            lowLeft1 += (l[i] - lowLeft1) * lp1Coef;
+            lowRight1 += (r[i] - lowRight1) * lp1Coef;
+            lowLeft2 += (lowLeft1 - lowLeft2) * lp2Coef;
+            lowRight2 += (lowRight1 - lowRight2) * lp2Coef;
+            l[i] = lowLeft2 * gains[0][i];
+            r[i] = lowRight2 * gains[1][i];
         }
+        lp1State[0] = lowLeft1;
+        lp2State[0] = lowLeft2;
+        lp1State[1] = lowRight1;
+        lp2State[1] = lowRight2;
     }
     return lowest;
 }

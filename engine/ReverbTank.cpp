@@ -308,7 +308,35 @@ void ReverbTank::readEarlyResting (float tapScale, int firstWrite, int count, fl
     }
 }
 
-void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, int count, float* earlyL, float* earlyR)
+void ReverbTank::AllpassStage::process (float* x, int count)
+{
+    float* const data = buffer.data();
+    const int length = static_cast<int> (buffer.size());
+    const Lanes4 gains = Lanes4::fill (gain);
+    for (int done = 0; done < count;)
+    {
+        const int run = std::min (count - done, length - index);
+        float* in = x + done;
+        float* stored = data + index;
+        int i = 0;
+        for (; i + 4 <= run; i += 4)
+        {
+            const Lanes4 input = Lanes4::load (in + i);
+            const Lanes4 t = Lanes4::load (stored + i) - gains * input;
+            (input + gains * t).store (stored + i);
+            t.store (in + i);
+        }
+        index += i;
+        if (index == length)
+            index = 0;
+        for (; i < run; ++i) // the last few, one at a time; process moves the index on
+            in[i] = process (in[i]);
+        done += run;
+    }
+}
+
+void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, int count, float* inputL, float* inputR,
+                                    float* earlyL, float* earlyR)
 {
     const float sr = static_cast<float> (sampleRate);
     float* ring = erLine.samples.data();
@@ -317,7 +345,7 @@ void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, i
 
     // The input fade and the size glide, advanced as the network's loop will advance them.
     OnePole inputAhead = inputGain, sizeAhead = size;
-    float tapScale[earlyChunk];
+    float tapScale[chunkSize];
     bool resting = true;
     for (int n = 0; n < count; ++n)
     {
@@ -325,6 +353,8 @@ void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, i
         sizeAhead.advance();
         const float xL = inputAhead.current * inLeft[n];
         const float xR = inputAhead.current * inRight[n];
+        inputL[n] = xL;
+        inputR[n] = xR;
         ring[(firstWrite + n) & mask] = 0.5f * (xL + xR);
         tapScale[n] = (0.6f + 0.4f * sizeAhead.current) * 0.001f * sr;
         resting = resting && tapScale[n] == tapScale[0];
@@ -358,21 +388,30 @@ void ReverbTank::modulationSines (int count, float (*sine)[numLines])
     }
 }
 
+void ReverbTank::workAhead (const float* inLeft, const float* inRight, int count, ChunkAhead& ahead)
+{
+    writeAndReadEarly (inLeft, inRight, count, ahead.diffusedL, ahead.diffusedR, ahead.earlyL, ahead.earlyR);
+    for (int stage = 0; stage < numDiffuserStages; ++stage)
+    {
+        diffuser[0][stage].process (ahead.diffusedL, count);
+        diffuser[1][stage].process (ahead.diffusedR, count);
+    }
+    modulationSines (count, ahead.sine);
+}
+
 void ReverbTank::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count)
 {
     if (inRight == nullptr)
         inRight = inLeft;
-    for (int start = 0; start < count; start += earlyChunk)
+    for (int start = 0; start < count; start += chunkSize)
         processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start,
-                      std::min (earlyChunk, count - start));
+                      std::min (chunkSize, count - start));
 }
 
 void ReverbTank::processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count)
 {
-    float earlyL[earlyChunk], earlyR[earlyChunk];
-    writeAndReadEarly (inLeft, inRight, count, earlyL, earlyR);
-    float sine[earlyChunk][numLines];
-    modulationSines (count, sine);
+    ChunkAhead ahead;
+    workAhead (inLeft, inRight, count, ahead);
 
     const float sr = static_cast<float> (sampleRate);
     const int mask = line[0].mask;
@@ -389,24 +428,14 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
              { &size, &decay, &dampingRatio, &earlyLevel, &modDepth, &width, &inputGain, &wetGain, &kill })
             glide->advance();
 
-        const float xL = inputGain.current * inLeft[n];
-        const float xR = inputGain.current * inRight[n];
-
-        float dL = xL, dR = xR;
-        for (int stage = 0; stage < numDiffuserStages; ++stage)
-        {
-            dL = diffuser[0][stage].process (dL);
-            dR = diffuser[1][stage].process (dR);
-        }
-
         // The eight lines as two groups of four lanes.
         const Lanes4 depthSamples = Lanes4::fill (modDepth.current * modDepthScale * sr * (0.4f * size.current + 0.5f));
         const Lanes4 sizeNow = Lanes4::fill (size.current);
         Lanes4 y[groups];
         for (int g = 0; g < groups; ++g)
         {
-            const Lanes4 delay =
-                Lanes4::load (sine[n] + 4 * g) * depthSamples + Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
+            const Lanes4 delay = Lanes4::load (ahead.sine[n] + 4 * g) * depthSamples +
+                                 Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
             const LagrangeLanes lanes{ { line[4 * g].samples.data(), line[4 * g + 1].samples.data(),
                                          line[4 * g + 2].samples.data(), line[4 * g + 3].samples.data() },
                                        { mask, mask, mask, mask },
@@ -420,8 +449,8 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         // Householder feedback: each line returns itself minus a quarter of the sum.
         const Lanes4 pairSum = y[0] + y[1];
         const Lanes4 shared = Lanes4::fill (householderShare * pairSum.sum());
-        const float injectL = injectionGain * dL;
-        const float injectR = injectionGain * dR;
+        const float injectL = injectionGain * ahead.diffusedL[n];
+        const float injectR = injectionGain * ahead.diffusedR[n];
         const float injection[4] = { injectL, injectR, -injectL, -injectR };
         float feedback[numLines];
         for (int g = 0; g < groups; ++g)
@@ -436,8 +465,8 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         const float networkL = networkOutputGain * (pairSum * Lanes4::load (leftSigns)).sum();
         const float networkR = networkOutputGain * (pairSum * Lanes4::load (rightSigns)).sum();
 
-        const float wetL = networkL + earlyMix * earlyLevel.current * earlyL[n];
-        const float wetR = networkR + earlyMix * earlyLevel.current * earlyR[n];
+        const float wetL = networkL + earlyMix * earlyLevel.current * ahead.earlyL[n];
+        const float wetR = networkR + earlyMix * earlyLevel.current * ahead.earlyR[n];
 
         const float mid = 0.5f * (wetL + wetR);
         const float side = 0.5f * (wetL - wetR) * width.current;

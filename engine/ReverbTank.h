@@ -16,9 +16,11 @@ struct ReverbTank
     static constexpr int numLines = 8;
     static constexpr int numDiffuserStages = 4;
     static constexpr int dampingInterval = 16; // samples between damping redesigns
-    // Samples whose early reflections are worked out together, ahead of the
-    // network; a multiple of dampingInterval, so the redesigns keep their places.
-    static constexpr int earlyChunk = 64;
+    // Samples worked out together. What owes nothing to the network's
+    // feedback (the input's diffusion, the early reflections, the lines'
+    // modulation) runs a chunk ahead of it. A multiple of dampingInterval, so
+    // the damping redesigns keep their places.
+    static constexpr int chunkSize = 64;
 
     // Schroeder allpass over a fixed-length buffer.
     struct AllpassStage
@@ -35,6 +37,11 @@ struct ReverbTank
                 index = 0;
             return t;
         }
+
+        // `count` samples in place, as that many calls of process. The buffer
+        // holds at least eight samples, so of four consecutive samples none
+        // reads what another writes: they run side by side.
+        void process (float* x, int count);
     };
 
     // A power-of-two ring inside the tank's one allocation of line memory.
@@ -107,17 +114,24 @@ struct ReverbTank
 private:
     // Redesigns the damping unless its inputs are those of the last design.
     void refreshDamping();
-    // At most earlyChunk samples; process splits longer calls.
+    // What one chunk's network loop takes from outside its feedback.
+    struct ChunkAhead
+    {
+        float diffusedL[chunkSize], diffusedR[chunkSize]; // the input after its fade and the diffusers
+        float earlyL[chunkSize], earlyR[chunkSize];
+        float sine[chunkSize][numLines]; // each line's modulation
+    };
+
+    // At most chunkSize samples; process splits longer calls.
     void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count);
-    // Writes the chunk's input to the early-reflection line, then reads the
-    // early reflections of every sample of it. The taps only ever look further
-    // back than the chunk reaches ahead, so this gives what reading each
-    // sample before writing it gives.
-    void writeAndReadEarly (const float* inLeft, const float* inRight, int count, float* earlyL, float* earlyR);
-    // The sines that modulate the lines, for `count` samples ahead. The
-    // modulation owes nothing to the signal, so working it out ahead leaves
-    // the network's loop free of library calls, across which every vector
-    // register would have to be saved.
+    void workAhead (const float* inLeft, const float* inRight, int count, ChunkAhead& ahead);
+    // Writes the chunk's faded input to the early-reflection line (and to
+    // inputL/inputR), then reads the early reflections of every sample of it.
+    // The taps only ever look further back than the chunk reaches ahead, so
+    // this gives what reading each sample before writing it gives.
+    void writeAndReadEarly (const float* inLeft, const float* inRight, int count, float* inputL, float* inputR,
+                            float* earlyL, float* earlyR);
+    // The sines that modulate the lines, for `count` samples ahead.
     void modulationSines (int count, float (*sine)[numLines]);
     // The early reflections of both channels at one sample, with `write` where that sample goes.
     void readEarly (float tapScale, int write, float& earlyL, float& earlyR) const;

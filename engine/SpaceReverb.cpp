@@ -96,19 +96,27 @@ void SpaceReverb::process (float* left, float* right, int n)
 
 void SpaceReverb::processChunk (float* left, float* right, int n)
 {
-    float* channels[2] = { left, right };
-    for (int ch = 0; ch < 2; ++ch)
+    // Both channels in one pass, their filter states held locally: two
+    // independent chains side by side run in the time of one.
+    float lowLeft = focusLpState[0], highLeft = focusHpState[0];
+    float lowRight = focusLpState[1], highRight = focusHpState[1];
+    for (int i = 0; i < n; ++i)
     {
-        float* samples = channels[ch];
-        for (int i = 0; i < n; ++i)
-        {
-            const float delayed = preLine[ch].read (predelaySamples);
-            preLine[ch].push (samples[i]);
-            focusLpState[ch] += (delayed - focusLpState[ch]) * focusLpCoef;
-            focusHpState[ch] += (focusLpState[ch] - focusHpState[ch]) * focusHpCoef;
-            scratchIn[ch][i] = focusLpState[ch] - focusHpState[ch];
-        }
+        const float delayedLeft = preLine[0].read (predelaySamples);
+        const float delayedRight = preLine[1].read (predelaySamples);
+        preLine[0].push (left[i]);
+        preLine[1].push (right[i]);
+        lowLeft += (delayedLeft - lowLeft) * focusLpCoef;
+        lowRight += (delayedRight - lowRight) * focusLpCoef;
+        highLeft += (lowLeft - highLeft) * focusHpCoef;
+        highRight += (lowRight - highRight) * focusHpCoef;
+        scratchIn[0][i] = lowLeft - highLeft;
+        scratchIn[1][i] = lowRight - highRight;
     }
+    focusLpState[0] = lowLeft;
+    focusHpState[0] = highLeft;
+    focusLpState[1] = lowRight;
+    focusHpState[1] = highRight;
 
     tank.process (scratchIn[0], scratchIn[1], scratchWet[0], scratchWet[1], n);
 
