@@ -2,6 +2,7 @@
 
 #include "FloatLanes.h"
 #include "FractionalDelay.h"
+#include "SineOfFloat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -384,7 +385,7 @@ void ReverbTank::modulationSines (int count, float (*sine)[numLines])
         // differences between two good sines (one argument in a hundred)
         // add up to more than 1e-5.
         for (int k = 0; k < numLines; ++k)
-            sine[n][k] = std::sin (twoPi * modPhase[k]);
+            sine[n][k] = modulationSine (twoPi * modPhase[k]);
     }
 }
 

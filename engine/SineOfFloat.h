@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // sin (t) for a float t in [0, 2π + ε), evaluated in double precision and
 // rounded once: the float nearest the true sine. The C libraries the builds
 // use differ in speed by several times (Windows' is the slowest) and in the
@@ -7,8 +9,8 @@
 // a hundred). Where the sine only scales a level, as in the tape's shaking,
 // this one serves every build. Where it sets a modulated delay (WOBBLE, the
 // reverb lines) or feeds a decision (everything up to DIGITAL), the
-// library's stays: there a last-bit difference moves the output by more
-// than 1e-5 over a long render, or moves a decision.
+// library's stays (modulationSine below): there a last-bit difference moves
+// the output by more than 1e-5 over a long render, or moves a decision.
 inline float sineOfFloat (float t)
 {
     // Cody-Waite reduction by quarter turns: piOver2High has 33 significant
@@ -43,4 +45,20 @@ inline float sineOfFloat (float t)
                                  r2 * (-2.75573143513906633035e-07 +
                                        r2 * (2.08757232129817482790e-09 + r2 * -1.13596475577881948265e-11)))));
     return static_cast<float> ((quarter & 2) == 0 ? value : -value);
+}
+
+// The C library's sinf, for the modulated delays, whose sound depends on its
+// exact floats. A build whose C library computes sinf as the double sine
+// rounded once to float defines GRISH_LIBRARY_SINF_IS_NEAREST: there
+// sineOfFloat gives the very same floats (a test holds them equal over a
+// dense sweep of arguments) for a fraction of the cost. The MinGW runtime's
+// sinf is such a one, and at about 50 ns a call it was most of the Windows
+// build's time.
+inline float modulationSine (float t)
+{
+#if GRISH_LIBRARY_SINF_IS_NEAREST
+    return sineOfFloat (t);
+#else
+    return std::sin (t);
+#endif
 }

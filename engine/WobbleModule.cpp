@@ -1,5 +1,6 @@
 #include "WobbleModule.h"
 #include "EngineUnits.h"
+#include "SineOfFloat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +82,8 @@ void WobbleModule::modulateAhead (int count, float wowHz, float flutHz, float st
     const float base = baseDelayShare * (wowDepth + flutDepth);
     auto delayFor = [&] (float wowCycle, float flutCycle, float drift)
     {
-        return fixedDelaySamples + base + wowDepth * (1.0f + std::sin (twoPi * wowCycle)) +
-               flutDepth * (1.0f + std::sin (twoPi * flutCycle)) + base * drift;
+        return fixedDelaySamples + base + wowDepth * (1.0f + modulationSine (twoPi * wowCycle)) +
+               flutDepth * (1.0f + modulationSine (twoPi * flutCycle)) + base * drift;
     };
     for (int i = 0; i < count; ++i)
     {
