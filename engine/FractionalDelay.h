@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -34,27 +36,57 @@ inline Value lagrangeBetween (Value oldest, Value older, Value at, Value newer, 
     return at + fraction * (c1 + fraction * (c2 + fraction * c3));
 }
 
-// Four-point, third-order Lagrange read from a power-of-two ring.
-//
-// `write` is where the next input sample will go, so line[write - i] is the
-// input of i samples ago. The delay is held within [2, mask - 4]: the newest
-// point used (one sample newer than the integer delay) is then at least one
-// sample old, and the oldest stays inside the ring. Call it before storing the
-// current sample.
-inline float readLagrange (const float* line, int mask, int write, float delaySamples)
+// A delay in samples as readLagrange reads it: held within [2, mask - 4]
+// (the newest point used, one sample newer than the integer delay, is then at
+// least one sample old, and the oldest stays inside the ring), then split
+// into whole samples and a fraction.
+struct DelaySplit
+{
+    int whole;
+    float fraction;
+};
+
+inline DelaySplit splitDelay (float delaySamples, int mask)
 {
     constexpr float shortestDelay = 2.0f;
     constexpr int ringMargin = 4; // the oldest point, two samples behind, plus slack
     const float delay = std::clamp (delaySamples, shortestDelay, static_cast<float> (mask - ringMargin));
-
     const int whole = static_cast<int> (delay);
-    const float fraction = delay - static_cast<float> (whole);
+    return { whole, delay - static_cast<float> (whole) };
+}
+
+// Four-point, third-order Lagrange read from a power-of-two ring.
+//
+// `write` is where the next input sample will go, so line[write - i] is the
+// input of i samples ago. The delay is held and split as splitDelay says.
+// Call it before storing the current sample.
+inline float readLagrange (const float* line, int mask, int write, float delaySamples)
+{
+    const auto [whole, fraction] = splitDelay (delaySamples, mask);
     const int k = write - whole;
     const float newer = line[(k + 1) & mask];
     const float at = line[k & mask];
     const float older = line[(k - 1) & mask];
     const float oldest = line[(k - 2) & mask];
     return lagrangeBetween (oldest, older, at, newer, fraction);
+}
+
+// Four consecutive samples of one steady read: lane i is what readLagrange
+// gives with the write index at write + i and the delay split as `delay`.
+// The four reads need seven consecutive points, oldest first.
+inline Lanes4 readLagrangeFour (const float* line, int mask, int write, DelaySplit delay)
+{
+    const int start = (write - delay.whole - 2) & mask;
+    const float* points = line + start;
+    float wrapped[7];
+    if (start > mask - 6)
+    {
+        for (int i = 0; i < 7; ++i)
+            wrapped[i] = line[(start + i) & mask];
+        points = wrapped;
+    }
+    return lagrangeBetween (Lanes4::load (points), Lanes4::load (points + 1), Lanes4::load (points + 2),
+                            Lanes4::load (points + 3), Lanes4::fill (delay.fraction));
 }
 
 // A mono delay line of power-of-two length with its write index. Sized by

@@ -269,38 +269,26 @@ void ReverbTank::readEarlyResting (float tapScale, int firstWrite, int count, fl
     const float longest = static_cast<float> (mask - 4);
 
     // Every tap's delay, clamped and split exactly as readEarly does it.
-    int whole[numTaps];
-    float fraction[numTaps];
+    DelaySplit delays[numTaps];
     for (int g = 0; g < numEarlyGroups; ++g)
     {
         Lanes4 delay = Lanes4::load (earlyTapMsInLanes + 4 * g) * Lanes4::fill (tapScale);
         delay = min (max (delay, Lanes4::fill (2.0f)), Lanes4::fill (longest));
+        int whole[4];
         Lanes4 wholeAsFloat;
-        delay.truncate (whole + 4 * g, wholeAsFloat);
-        (delay - wholeAsFloat).store (fraction + 4 * g);
+        delay.truncate (whole, wholeAsFloat);
+        float fraction[4];
+        (delay - wholeAsFloat).store (fraction);
+        for (int j = 0; j < 4; ++j)
+            delays[4 * g + j] = { whole[j], fraction[j] };
     }
 
     for (int n = 0; n < count; n += 4)
     {
-        // Lane i of each tap is sample n + i. Its four points, oldest first,
-        // start at write - whole - 2, so four samples of one tap need seven
-        // consecutive points.
+        // Lane i of each tap is sample n + i.
         Lanes4 tap[numTaps];
         for (int t = 0; t < numTaps; ++t)
-        {
-            const int start = (firstWrite + n - whole[t] - 2) & mask;
-            const float* points = ring + start;
-            float wrapped[7];
-            if (start > mask - 6)
-            {
-                for (int i = 0; i < 7; ++i)
-                    wrapped[i] = ring[(start + i) & mask];
-                points = wrapped;
-            }
-            tap[t] = lagrangeBetween (Lanes4::load (points), Lanes4::load (points + 1), Lanes4::load (points + 2),
-                                      Lanes4::load (points + 3), Lanes4::fill (fraction[t])) *
-                     Lanes4::fill (earlyTapGainsInLanes[t]);
-        }
+            tap[t] = readLagrangeFour (ring, mask, firstWrite + n, delays[t]) * Lanes4::fill (earlyTapGainsInLanes[t]);
         // Summed in the order of readEarly's lane sums, so the results are the same to the bit.
         const Lanes4 left = ((tap[0] + tap[4]) + tap[2]) + ((tap[1] + tap[5]) + tap[3]);
         const Lanes4 right = (tap[8] + (tap[10] + tap[6])) + (tap[9] + (tap[11] + tap[7]));

@@ -96,18 +96,43 @@ void SpaceReverb::process (float* left, float* right, int n)
 
 void SpaceReverb::processChunk (float* left, float* right, int n)
 {
-    // Both channels in one pass, their filter states held locally: two
-    // independent chains side by side run in the time of one.
+    // The predelay lines hear only the input, and their delay holds still
+    // through a chunk: the chunk goes in first and is read back four samples
+    // at a time, unless the delay is so long that the chunk would write over
+    // points it still reads.
+    float delayed[2][scratchSize];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        DelayRing& line = preLine[ch];
+        const DelaySplit split = splitDelay (predelaySamples, line.mask);
+        const float* input = ch == 0 ? left : right;
+        if (split.whole + n + 3 > line.mask)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                delayed[ch][i] = line.read (predelaySamples);
+                line.push (input[i]);
+            }
+            continue;
+        }
+        const int firstWrite = line.write;
+        for (int i = 0; i < n; ++i)
+            line.push (input[i]);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            readLagrangeFour (line.samples.data(), line.mask, firstWrite + i, split).store (delayed[ch] + i);
+        for (; i < n; ++i)
+            delayed[ch][i] = readLagrange (line.samples.data(), line.mask, firstWrite + i, predelaySamples);
+    }
+
+    // Both channels' focus filters in one pass, their states held locally:
+    // two independent chains side by side run in the time of one.
     float lowLeft = focusLpState[0], highLeft = focusHpState[0];
     float lowRight = focusLpState[1], highRight = focusHpState[1];
     for (int i = 0; i < n; ++i)
     {
-        const float delayedLeft = preLine[0].read (predelaySamples);
-        const float delayedRight = preLine[1].read (predelaySamples);
-        preLine[0].push (left[i]);
-        preLine[1].push (right[i]);
-        lowLeft += (delayedLeft - lowLeft) * focusLpCoef;
-        lowRight += (delayedRight - lowRight) * focusLpCoef;
+        lowLeft += (delayed[0][i] - lowLeft) * focusLpCoef;
+        lowRight += (delayed[1][i] - lowRight) * focusLpCoef;
         highLeft += (lowLeft - highLeft) * focusHpCoef;
         highRight += (lowRight - highRight) * focusHpCoef;
         scratchIn[0][i] = lowLeft - highLeft;
