@@ -15,10 +15,11 @@
 #include "WobbleModule.h"
 
 // The whole real-time signal chain of one instance. Three rates: per sample
-// (input gain, envelope, the sample-wise modules), per control tick of 16
-// samples (everything derived from parameters), and per call (SPACE, post
-// noise, master EQ, width/mix/output). Plain C++, no framework types, so it
-// can be tested and benchmarked on its own.
+// (input gain, envelope, NOISE, DISTORT, DIGITAL), per control tick of 16
+// samples (everything derived from parameters; WOBBLE and MAGNETIC take the
+// tick's span of samples whole), and per call (SPACE, post noise, master EQ,
+// width/mix/output). Plain C++, no framework types, so it can be tested and
+// benchmarked on its own.
 class EffectEngine
 {
 public:

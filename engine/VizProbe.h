@@ -1,6 +1,6 @@
 #pragma once
 
-// Module values the editor shows, updated by the engine every sample and read
+// Module values the editor shows, updated by the engine as it runs and read
 // and reset by the processor after every chunk.
 struct VizProbe
 {
