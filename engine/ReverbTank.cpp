@@ -212,13 +212,19 @@ struct LagrangeLanes
     int masks[4];
     int writes[4];
 
-    Lanes4 read (Lanes4 delay, float longestDelay) const
+    // splitDelay four at a time: the whole samples into `whole`, the fractions returned.
+    static Lanes4 split (Lanes4 delay, float longestDelay, int* whole)
     {
         delay = min (max (delay, Lanes4::fill (2.0f)), Lanes4::fill (longestDelay));
-        int whole[4];
         Lanes4 wholeAsFloat;
         delay.truncate (whole, wholeAsFloat);
-        const Lanes4 fraction = delay - wholeAsFloat;
+        return delay - wholeAsFloat;
+    }
+
+    Lanes4 read (Lanes4 delay, float longestDelay) const
+    {
+        int whole[4];
+        const Lanes4 fraction = split (delay, longestDelay, whole);
 
         Lanes4 rows[4];
         for (int j = 0; j < 4; ++j)
@@ -272,13 +278,10 @@ void ReverbTank::readEarlyResting (float tapScale, int firstWrite, int count, fl
     DelaySplit delays[numTaps];
     for (int g = 0; g < numEarlyGroups; ++g)
     {
-        Lanes4 delay = Lanes4::load (earlyTapMsInLanes + 4 * g) * Lanes4::fill (tapScale);
-        delay = min (max (delay, Lanes4::fill (2.0f)), Lanes4::fill (longest));
+        const Lanes4 delay = Lanes4::load (earlyTapMsInLanes + 4 * g) * Lanes4::fill (tapScale);
         int whole[4];
-        Lanes4 wholeAsFloat;
-        delay.truncate (whole, wholeAsFloat);
         float fraction[4];
-        (delay - wholeAsFloat).store (fraction);
+        LagrangeLanes::split (delay, longest, whole).store (fraction);
         for (int j = 0; j < 4; ++j)
             delays[4 * g + j] = { whole[j], fraction[j] };
     }
