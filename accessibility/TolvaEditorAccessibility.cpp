@@ -119,8 +119,7 @@ void TolvaEditorAccessibility::place (juce::Component& component, const juce::St
 {
     if (title.isNotEmpty())
         component.setTitle (title);
-    readingOrder.push_back (&component);
-    component.setExplicitFocusOrder (static_cast<int> (readingOrder.size()));
+    component.setExplicitFocusOrder (++placedCount);
 }
 
 void TolvaEditorAccessibility::addKnob (TolvaSlider& slider, const TolvaSliderAttachment* attachment,

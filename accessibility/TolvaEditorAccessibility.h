@@ -26,9 +26,6 @@ public:
     explicit TolvaEditorAccessibility (TolvanGrishEditor&);
     ~TolvaEditorAccessibility();
 
-    // Every control and display in reading order (also the Tab order of
-    // those that take the keyboard).
-    const std::vector<juce::Component*>& getReadingOrder() const { return readingOrder; }
     const TolvaFocusRing& getFocusRing() const { return ring; }
 
     // "WOW-FLUT" -> "Wow-Flut": captions as words in titles.
@@ -52,6 +49,6 @@ private:
     TolvanGrishEditor& editor;
     TolvaControlKeys keys;
     TolvaFocusRing ring;
-    std::vector<juce::Component*> readingOrder;
+    int placedCount = 0;                 // the reading (and Tab) order of the last control placed
     std::vector<juce::Component*> keyed; // controls that listen to keys
 };

@@ -102,11 +102,9 @@ std::unique_ptr<juce::AccessibilityHandler> PresetPicker::createAccessibilityHan
 
 void PresetPicker::addTips()
 {
-    auto addTip = [this] (juce::Button& button, TipText tip)
-    { tooltips.add (button, juce::String::fromUTF8 (tip.en), juce::String::fromUTF8 (tip.es)); };
-    addTip (*previousButton, Tips::Presets::previous);
-    addTip (*nameButton, Tips::Presets::name);
-    addTip (*nextButton, Tips::Presets::next);
+    tooltips.add (*previousButton, Tips::Presets::previous);
+    tooltips.add (*nameButton, Tips::Presets::name);
+    tooltips.add (*nextButton, Tips::Presets::next);
 }
 
 juce::Button& PresetPicker::getPreviousButton()
@@ -157,10 +155,9 @@ juce::String PresetPicker::word (const char* english, const char* spanish) const
 const UserPreset* PresetPicker::currentUserPreset() const
 {
     auto& presets = processor.getPresets();
-    const auto name = presets.getCurrentName();
-    if (name == presets.getProgramName (presets.getCurrentProgram()))
+    if (presets.isFactoryCurrent())
         return nullptr;
-    return presets.getUserFolder().find (userPresets, name);
+    return presets.getUserFolder().find (userPresets, presets.getCurrentName());
 }
 
 void PresetPicker::step (int direction)
@@ -187,8 +184,7 @@ juce::PopupMenu PresetPicker::buildMenu()
     auto& presets = processor.getPresets();
     userPresets = presets.getUserFolder().list();
     const auto* currentUser = currentUserPreset();
-    const bool factoryIsCurrent =
-        currentUser == nullptr && presets.getCurrentName() == presets.getProgramName (presets.getCurrentProgram());
+    const bool factoryIsCurrent = presets.isFactoryCurrent();
 
     juce::PopupMenu menu;
     // Factory presets grouped by category, categories in table order.

@@ -1,5 +1,6 @@
 #include "TolvaTooltips.h"
 
+#include "SettingsFolder.h"
 #include "TipTexts.h"
 #include "TolvaLookAndFeel.h"
 
@@ -55,10 +56,8 @@ void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
 
 juce::File TolvaTooltips::settingsFile()
 {
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    if (appData.getFullPathName().isEmpty())
-        return {};
-    return appData.getChildFile ("tolvane").getChildFile ("suite-settings.txt");
+    const auto folder = tolvaneSettingsFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("suite-settings.txt");
 }
 
 TipLanguage TolvaTooltips::loadLanguage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TipTexts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -51,6 +53,12 @@ public:
                         english, spanish.isEmpty() ? english : spanish };
         entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
         entries.push_back (std::move (entry));
+    }
+
+    template <typename ComponentType>
+    void add (ComponentType& component, TipText tip)
+    {
+        add (component, juce::String::fromUTF8 (tip.en), juce::String::fromUTF8 (tip.es));
     }
 
     // "<application data>/tolvane/suite-settings.txt"; an empty path when

@@ -126,7 +126,7 @@ private:
     template <typename ComponentType>
     void addTip (ComponentType& component, TipText tip)
     {
-        tooltips.add (component, juce::String::fromUTF8 (tip.en), juce::String::fromUTF8 (tip.es));
+        tooltips.add (component, tip);
     }
 
     TolvanGrishProcessor& proc;

@@ -142,6 +142,11 @@ void PresetManager::readState (const juce::XmlElement& stateXml)
     reference = std::move (values);
 }
 
+bool PresetManager::isFactoryCurrent() const
+{
+    return getCurrentName() == getProgramName (getCurrentProgram());
+}
+
 PresetValues PresetManager::referenceFor (int program, const juce::String& name) const
 {
     // The restored settings are compared with the preset they came from, so

@@ -38,6 +38,9 @@ public:
     juce::String getCurrentName() const;
     // True when some parameter differs from the loaded preset.
     bool isModified() const;
+    // True while the current name is the current factory program's, so no
+    // user preset is current.
+    bool isFactoryCurrent() const;
 
     const UserPresetFolder& getUserFolder() const { return userFolder; }
     void setUserFolder (const juce::File& folder) { userFolder = UserPresetFolder (folder); }

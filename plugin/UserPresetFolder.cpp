@@ -1,5 +1,7 @@
 #include "UserPresetFolder.h"
 
+#include "SettingsFolder.h"
+
 #include <algorithm>
 
 namespace
@@ -20,10 +22,8 @@ juce::Result writeText (const juce::File& file, const juce::String& text)
 
 juce::File UserPresetFolder::defaultLocation()
 {
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    if (appData.getFullPathName().isEmpty())
-        return {};
-    return appData.getChildFile ("tolvane").getChildFile ("presets");
+    const auto folder = tolvaneSettingsFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("presets");
 }
 
 UserPresetFolder::UserPresetFolder (juce::File folderToUse) : folder (std::move (folderToUse)) {}

@@ -46,8 +46,7 @@ void TolvaLedStackSelector::choose (int row)
         return;
     if (onGesture)
         onGesture (true);
-    selected = row;
-    repaint();
+    setSelected (row);
     if (onChange)
         onChange (row);
     if (onGesture)
@@ -95,11 +94,7 @@ void TolvaLedStackSelector::mouseUp (const juce::MouseEvent& e)
     if (items.isEmpty())
         return;
     const int row = rowAt (e.y);
-    if (row != selected)
-    {
-        selected = row;
-        repaint();
-    }
+    setSelected (row);
     if (onChange)
         onChange (row);
 }
