@@ -111,7 +111,13 @@ TolvanGrishProcessor::TolvanGrishProcessor()
     readSnapshot (engine.params);
 }
 
-TolvanGrishProcessor::~TolvanGrishProcessor() = default;
+// A host may destroy the instance on a thread other than the message thread,
+// where the parameter state's timer runs. The members are destroyed while
+// that thread waits; teardownHold, declared first, lets it go last.
+TolvanGrishProcessor::~TolvanGrishProcessor()
+{
+    teardownHold.engage();
+}
 
 const juce::String TolvanGrishProcessor::getName() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectEngine.h"
+#include "MessageThreadHold.h"
 #include "PresetManager.h"
 #include "ScopeFrame.h"
 
@@ -15,6 +16,9 @@
 // the meter/scope feed for the editor.
 class TolvanGrishProcessor : public juce::AudioProcessor
 {
+    // The first member, so the last destroyed: see the destructor.
+    MessageThreadHold teardownHold;
+
 public:
     static constexpr int chunkSize = 128;
     static constexpr int scopeQueueSize = 4096;
