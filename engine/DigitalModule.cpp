@@ -1,7 +1,9 @@
-#include "DigitalModule.h"
-#include "EngineUnits.h"
+#include "engine/DigitalModule.h"
 
-#include "FilterCorner.h"
+#include "engine/DigitalShape.h"
+#include "engine/EngineUnits.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/FilterCorner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +11,6 @@
 namespace
 {
 constexpr float cutoffToleranceHz = 1.0f;
-
-// Full rate reduction holds each value for 1/2200 s.
-constexpr float lowestCaptureRate = 2200.0f;
-// Quantiser grid 2^(15 - 12 x depth): 16-bit resolution at 0, 8 steps per unit (about 4 bits) at full depth.
-constexpr float fullResolutionBits = 15.0f;
-constexpr float bitReductionRange = 12.0f;
 
 // Smoothing corner 20 kHz x 0.125^s: 20 kHz at 0 %, 2.5 kHz at 100 %.
 constexpr float widestSmoothingHz = 20000.0f;
@@ -49,17 +45,13 @@ void DigitalModule::updateControl (float effectiveAmount, float balancePercent, 
 
 void DigitalModule::updateRateAndBits (float effectiveAmount, float balance)
 {
-    if (effectiveAmount == lastAmount && balance == lastBalance)
+    if (exactlyEqual (effectiveAmount, lastAmount) && exactlyEqual (balance, lastBalance))
         return;
     lastAmount = effectiveAmount;
     lastBalance = balance;
 
-    // Balance 0 reduces only the rate, 100 only the bits, 50 both fully.
-    const float rateWeight = lowSideWeight (balance);
-    const float bitWeight = highSideWeight (balance);
-
-    phaseStep = std::pow (lowestCaptureRate / static_cast<float> (sampleRate), rateWeight * effectiveAmount);
-    levels = std::pow (2.0f, fullResolutionBits - bitReductionRange * effectiveAmount * bitWeight);
+    phaseStep = digitalCaptureStep (effectiveAmount, balance, sampleRate);
+    levels = digitalLevels (effectiveAmount, balance);
     invLevels = 1.0f / levels;
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "DigitalModule.h"
-#include "DistortModule.h"
-#include "EngineUnits.h"
-#include "FluxDrift.h"
-#include "MagneticModule.h"
-#include "NoiseGenerator.h"
-#include "OnePole.h"
-#include "ParamSnapshot.h"
-#include "Remembered.h"
-#include "SmoothedBiquad.h"
-#include "SpaceReverb.h"
-#include "VizProbe.h"
-#include "WobbleModule.h"
+#include "engine/DigitalModule.h"
+#include "engine/DistortModule.h"
+#include "engine/EngineUnits.h"
+#include "engine/FluxDrift.h"
+#include "engine/MagneticModule.h"
+#include "engine/NoiseGenerator.h"
+#include "engine/OnePole.h"
+#include "engine/ParamSnapshot.h"
+#include "engine/Remembered.h"
+#include "engine/SmoothedBiquad.h"
+#include "engine/SpaceReverb.h"
+#include "engine/VizProbe.h"
+#include "engine/WobbleModule.h"
 
 // The whole real-time signal chain of one instance. Three rates: per sample
 // (input gain, envelope, NOISE, DISTORT, DIGITAL), per control tick of 16
@@ -46,6 +46,17 @@ public:
 
     // Processes n samples (1 … 64) of both channels in place. Never allocates.
     void process (float* left, float* right, int n);
+
+    // What the editor pictures since the last call. The extremes start over;
+    // the wobble delay is a current value and stays.
+    VizProbe takeProbe()
+    {
+        const VizProbe taken = probe;
+        probe.noiseMin = VizProbe{}.noiseMin;
+        probe.noiseMax = VizProbe{}.noiseMax;
+        probe.magGainMin = VizProbe{}.magGainMin;
+        return taken;
+    }
 
     double sampleRate = 48000.0;
     ParamSnapshot params;

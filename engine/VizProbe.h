@@ -1,7 +1,7 @@
 #pragma once
 
-// Module values the editor shows, updated by the engine as it runs and read
-// and reset by the processor after every chunk.
+// Module values the editor shows, updated by the engine as it runs and taken
+// (EffectEngine::takeProbe) by the processor after every chunk.
 struct VizProbe
 {
     float noiseMin = 0.0f;
