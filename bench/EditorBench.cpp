@@ -1,7 +1,7 @@
 // Message-thread cost of an open editor: one refresh tick with a full frame
 // queue, and one full repaint at the default size.
-#include "PluginProcessor.h"
-#include "TolvanGrishEditor.h"
+#include "editor/TolvanGrishEditor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Cost of the signal engine, reported per stereo sample so that figures
 // compare across block sizes and machines.
-#include "BenchScenarios.h"
+#include "bench/BenchScenarios.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // sample. A plain program (no benchmark library), so that the Windows build
 // has it too and runs it under Wine.
 //   plugin_timing [engine|host|all]
-#include "BenchScenarios.h"
-#include "HostHelpers.h"
+#include "bench/BenchScenarios.h"
+#include "tests/host/HostHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

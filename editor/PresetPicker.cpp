@@ -1,9 +1,9 @@
-#include "PresetPicker.h"
+#include "editor/PresetPicker.h"
 
-#include "FactoryPresets.h"
-#include "PluginProcessor.h"
-#include "TipTexts.h"
-#include "TolvaLookAndFeel.h"
+#include "editor/TipTexts.h"
+#include "plugin/PluginProcessor.h"
+#include "presets/FactoryPresets.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 namespace
 {
@@ -11,7 +11,7 @@ juce::Font pickerFont (juce::Component& component)
 {
     if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&component.getLookAndFeel()))
         return tolva->monoFont (13.0f);
-    return juce::Font (12.0f);
+    return makeFont (nullptr, 12.0f);
 }
 
 void paintPill (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TolvaTooltips.h"
-#include "UserPresetFolder.h"
+#include "editor/TolvaTooltips.h"
+#include "presets/UserPresetFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
-#include "TolvaTooltips.h"
+#include "editor/TolvaTooltips.h"
 
-#include "SettingsFolder.h"
-#include "TipTexts.h"
-#include "TolvaLookAndFeel.h"
+#include "editor/TipTexts.h"
+#include "parameters/SettingsFolder.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 #include <algorithm>
 #include <climits>

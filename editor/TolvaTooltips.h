@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TipTexts.h"
+#include "editor/TipTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

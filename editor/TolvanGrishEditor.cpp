@@ -1,9 +1,9 @@
-#include "TolvanGrishEditor.h"
+#include "editor/TolvanGrishEditor.h"
 
 #include "GrishBinaryData.h"
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
-#include "TolvaEditorAccessibility.h"
+#include "editor/TolvaEditorAccessibility.h"
+#include "parameters/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -42,12 +42,11 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     using namespace ParamIDs;
     {
         namespace tip = Tips::Noise;
-        buildModule (modules[0], "NOISE", noiseOn, { noiseAmt, "LEVEL", " %", tip::mainKnob }, noiseType,
-                     { "Vinyl", "Tape", "Hum", "Static", "VHS", "Dust" }, tip::typeSelector,
-                     { { noiseTone, "TONE", " %", tip::tone },
-                       { noiseFollow, "FOLLOW", " %", tip::follow },
-                       { noiseDuck, "DUCK", " %", tip::duck },
-                       { noiseFlux, "FLUX", " %", tip::flux } },
+        buildModule (modules[0], "NOISE", noiseOn, { noiseAmt, "LEVEL", tip::mainKnob }, noiseType, tip::typeSelector,
+                     { { noiseTone, "TONE", tip::tone },
+                       { noiseFollow, "FOLLOW", tip::follow },
+                       { noiseDuck, "DUCK", tip::duck },
+                       { noiseFlux, "FLUX", tip::flux } },
                      tip::onSwitch);
         auto& noisePanel = modules[0];
         noisePanel.hasRoute = true;
@@ -60,52 +59,49 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     }
     {
         namespace tip = Tips::Wobble;
-        buildModule (modules[1], "WOBBLE", wobOn, { wobAmt, "DEPTH", " %", tip::mainKnob }, {}, {}, {},
-                     { { wobBalance, "WOW-FLUT", " %", tip::wowFlut },
-                       { wowRate, "WOW RATE", " Hz", tip::wowRate },
-                       { flutRate, "FLUT RATE", " Hz", tip::flutRate },
-                       { wobStereo, "STEREO", " %", tip::stereo },
-                       { wobMix, "MIX", " %", tip::mix },
-                       { wobFlux, "FLUX", " %", tip::flux } },
+        buildModule (modules[1], "WOBBLE", wobOn, { wobAmt, "DEPTH", tip::mainKnob }, {}, {},
+                     { { wobBalance, "WOW-FLUT", tip::wowFlut },
+                       { wowRate, "WOW RATE", tip::wowRate },
+                       { flutRate, "FLUT RATE", tip::flutRate },
+                       { wobStereo, "STEREO", tip::stereo },
+                       { wobMix, "MIX", tip::mix },
+                       { wobFlux, "FLUX", tip::flux } },
                      tip::onSwitch);
     }
     {
         namespace tip = Tips::Distort;
-        buildModule (modules[2], "DISTORT", disOn, { disAmt, "DRIVE", " %", tip::mainKnob }, disType,
-                     { "Tube", "Tape", "Diode", "Fold" }, tip::typeSelector,
-                     { { disFocus, "FOCUS", " Hz", tip::focus },
-                       { disMix, "MIX", " %", tip::mix },
-                       { disFlux, "FLUX", " %", tip::flux } },
+        buildModule (modules[2], "DISTORT", disOn, { disAmt, "DRIVE", tip::mainKnob }, disType, tip::typeSelector,
+                     { { disFocus, "FOCUS", tip::focus }, { disMix, "MIX", tip::mix }, { disFlux, "FLUX", tip::flux } },
                      tip::onSwitch);
     }
     {
         namespace tip = Tips::Digital;
-        buildModule (modules[3], "DIGITAL", digOn, { digAmt, "AMOUNT", " %", tip::mainKnob }, {}, {}, {},
-                     { { digBalance, "RATE-BITS", " %", tip::rateBits },
-                       { digFocus, "FOCUS", " Hz", tip::focus },
-                       { digSmooth, "SMOOTH", " %", tip::smooth },
-                       { digMix, "MIX", " %", tip::mix },
-                       { digFlux, "FLUX", " %", tip::flux } },
+        buildModule (modules[3], "DIGITAL", digOn, { digAmt, "AMOUNT", tip::mainKnob }, {}, {},
+                     { { digBalance, "RATE-BITS", tip::rateBits },
+                       { digFocus, "FOCUS", tip::focus },
+                       { digSmooth, "SMOOTH", tip::smooth },
+                       { digMix, "MIX", tip::mix },
+                       { digFlux, "FLUX", tip::flux } },
                      tip::onSwitch);
     }
     {
         namespace tip = Tips::Space;
-        buildModule (modules[4], "SPACE", spaceOn, { spaceAmt, "LEVEL", " %", tip::mainKnob }, {}, {}, {},
-                     { { spaceDecay, "DECAY", " %", tip::decay },
-                       { spacePre, "PREDELAY", " ms", tip::predelay },
-                       { spaceFocus, "FOCUS", "", tip::focus },
-                       { spaceStereo, "STEREO", " %", tip::stereo },
-                       { spaceFlux, "FLUX", " %", tip::flux } },
+        buildModule (modules[4], "SPACE", spaceOn, { spaceAmt, "LEVEL", tip::mainKnob }, {}, {},
+                     { { spaceDecay, "DECAY", tip::decay },
+                       { spacePre, "PREDELAY", tip::predelay },
+                       { spaceFocus, "FOCUS", tip::focus },
+                       { spaceStereo, "STEREO", tip::stereo },
+                       { spaceFlux, "FLUX", tip::flux } },
                      tip::onSwitch);
     }
     {
         namespace tip = Tips::Magnetic;
-        buildModule (modules[5], "MAGNETIC", magOn, { magAmt, "AMOUNT", " %", tip::mainKnob }, {}, {}, {},
-                     { { magBalance, "WEAR-FLUT", " %", tip::wearFlut },
-                       { magRate, "RATE", " Hz", tip::rate },
-                       { magDropouts, "DROPOUTS", " %", tip::dropouts },
-                       { magStereo, "STEREO", " %", tip::stereo },
-                       { magFlux, "FLUX", " %", tip::flux } },
+        buildModule (modules[5], "MAGNETIC", magOn, { magAmt, "AMOUNT", tip::mainKnob }, {}, {},
+                     { { magBalance, "WEAR-FLUT", tip::wearFlut },
+                       { magRate, "RATE", tip::rate },
+                       { magDropouts, "DROPOUTS", tip::dropouts },
+                       { magStereo, "STEREO", tip::stereo },
+                       { magFlux, "FLUX", tip::flux } },
                      tip::onSwitch);
     }
 
@@ -121,9 +117,9 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
         addTip (*viz, vizTips[k]);
     }
 
-    buildKnob (magnitudeKnob, magnitude, "MAGNITUDE", " %", true, Tips::Header::magnitude);
-    buildKnob (widthKnob, width, "WIDTH", " %", true, Tips::Master::width);
-    buildKnob (mixKnob, mix, "MIX", " %", true, Tips::Master::mix);
+    buildKnob (magnitudeKnob, magnitude, "MAGNITUDE", true, Tips::Header::magnitude);
+    buildKnob (widthKnob, width, "WIDTH", true, Tips::Master::width);
+    buildKnob (mixKnob, mix, "MIX", true, Tips::Master::mix);
 
     eqLabel.setText ("EQ", juce::dontSendNotification);
     eqLabel.setJustificationType (juce::Justification::centredLeft);
@@ -134,9 +130,9 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     eqOnAttachment = std::make_unique<ButtonAttachment> (proc.apvts, eqOn, eqOnButton, attachments);
     addTip (eqOnButton, Tips::Master::eqSwitch);
 
-    buildKnob (lowCutKnob, eqLow, "LOW CUT", " Hz", false, Tips::Master::lowCut);
-    buildKnob (highCutKnob, eqHigh, "HIGH CUT", " Hz", false, Tips::Master::highCut);
-    buildKnob (toneKnob, eqTone, "TONE", "", false, Tips::Master::tone);
+    buildKnob (lowCutKnob, eqLow, "LOW CUT", false, Tips::Master::lowCut);
+    buildKnob (highCutKnob, eqHigh, "HIGH CUT", false, Tips::Master::highCut);
+    buildKnob (toneKnob, eqTone, "TONE", false, Tips::Master::tone);
 
     buildGainSlider (inputSlider, inputLabel, "Input");
     buildGainSlider (outputSlider, outputLabel, "Output");
@@ -168,8 +164,7 @@ TolvanGrishEditor::~TolvanGrishEditor()
 }
 
 void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title, const juce::String& onParamId,
-                                     const KnobSpec& mainKnob, const juce::String& typeParamId,
-                                     const juce::StringArray& typeNames, TipText typeTip,
+                                     const KnobSpec& mainKnob, const juce::String& typeParamId, TipText typeTip,
                                      const std::vector<KnobSpec>& knobs, TipText onTip)
 {
     addAndMakeVisible (module.onButton);
@@ -182,13 +177,13 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title
     module.title.setColour (juce::Label::textColourId, TolvaLookAndFeel::accent);
     addAndMakeVisible (module.title);
 
-    if (typeParamId.isNotEmpty())
+    if (auto* choices = dynamic_cast<juce::AudioParameterChoice*> (proc.apvts.getParameter (typeParamId)))
     {
         module.hasTypeSelector = true;
-        module.typeCount = typeNames.size();
-        module.typeSelector.setItems (typeNames);
+        module.typeCount = choices->choices.size();
+        module.typeSelector.setItems (choices->choices);
         module.typeValue = proc.apvts.getRawParameterValue (typeParamId);
-        module.typeParameter = proc.apvts.getParameter (typeParamId);
+        module.typeParameter = choices;
         if (module.typeValue != nullptr)
             module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
         addAndMakeVisible (module.typeSelector);
@@ -203,15 +198,20 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title
     for (const auto& spec : knobs)
     {
         auto knob = std::make_unique<KnobUi>();
-        buildKnob (*knob, spec.paramId, spec.label, spec.suffix, false, spec.tip);
+        buildKnob (*knob, spec.paramId, spec.label, false, spec.tip);
         module.knobs.push_back (std::move (knob));
     }
-    buildKnob (module.mainKnob, mainKnob.paramId, mainKnob.label, mainKnob.suffix, true, mainKnob.tip);
+    buildKnob (module.mainKnob, mainKnob.paramId, mainKnob.label, true, mainKnob.tip);
 }
 
-void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption,
-                                   const juce::String& suffix, bool large, TipText tip)
+void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, bool large,
+                                   TipText tip)
 {
+    // The value box shows the parameter's own unit, as the host does.
+    juce::String suffix;
+    if (auto* parameter = proc.apvts.getParameter (paramId); parameter != nullptr && parameter->getLabel().isNotEmpty())
+        suffix = " " + parameter->getLabel();
+
     knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     if (large)
         knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 16);

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "GrishScope.h"
-#include "ModuleViz.h"
-#include "PresetPicker.h"
-#include "TipTexts.h"
-#include "TolvaAttachments.h"
-#include "TolvaLedButton.h"
-#include "TolvaLedStackSelector.h"
-#include "TolvaLookAndFeel.h"
-#include "TolvaMeters.h"
-#include "TolvaSlider.h"
-#include "TolvaTooltips.h"
+#include "editor/ModuleViz.h"
+#include "editor/PresetPicker.h"
+#include "editor/TipTexts.h"
+#include "editor/TolvaTooltips.h"
+#include "widgets/GrishScope.h"
+#include "widgets/TolvaAttachments.h"
+#include "widgets/TolvaLedButton.h"
+#include "widgets/TolvaLedStackSelector.h"
+#include "widgets/TolvaLookAndFeel.h"
+#include "widgets/TolvaMeters.h"
+#include "widgets/TolvaSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,8 +45,7 @@ public:
     struct KnobSpec
     {
         const juce::String& paramId;
-        const char* label;
-        const char* suffix;
+        const char* label; // the caption; the value's unit comes from the parameter
         TipText tip;
     };
 
@@ -115,10 +114,9 @@ private:
     void paintChassis (juce::Graphics&);
 
     void buildModule (ModuleUi& module, const juce::String& title, const juce::String& onParamId,
-                      const KnobSpec& mainKnob, const juce::String& typeParamId, const juce::StringArray& typeNames,
-                      TipText typeTip, const std::vector<KnobSpec>& knobs, TipText onTip);
-    void buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, const juce::String& suffix,
-                    bool large, TipText tip);
+                      const KnobSpec& mainKnob, const juce::String& typeParamId, TipText typeTip,
+                      const std::vector<KnobSpec>& knobs, TipText onTip);
+    void buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, bool large, TipText tip);
     void buildGainSlider (juce::Slider& slider, juce::Label& label, const juce::String& name);
     void layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize, bool large);
     void layoutModule (ModuleUi& module);

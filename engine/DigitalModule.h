@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FocusSplitFilter.h"
+#include "engine/FocusSplitFilter.h"
 
 // Cheap digital audio: sample-and-hold down to 2200 captures per second and a
 // rounding quantiser down to 8 steps per unit, followed by a smoothing

@@ -1,8 +1,9 @@
-#include "DistortModule.h"
-#include "EngineUnits.h"
+#include "engine/DistortModule.h"
 
-#include "DistortShape.h"
-#include "FilterCorner.h"
+#include "engine/DistortShape.h"
+#include "engine/EngineUnits.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/FilterCorner.h"
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ void DistortModule::prepare (double newSampleRate)
 
 void DistortModule::updateControl (float effectiveAmount, float focusHz)
 {
-    if (effectiveAmount != lastAmount)
+    if (! exactlyEqual (effectiveAmount, lastAmount))
     {
         lastAmount = effectiveAmount;
         drive = distortDrive (effectiveAmount);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FocusSplitFilter.h"
+#include "engine/FocusSplitFilter.h"
 
 // Waveshaping saturation. The band above the focus frequency is driven into
 // one of four shapers (see distortShape) while the band below is added back

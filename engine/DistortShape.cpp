@@ -1,4 +1,4 @@
-#include "DistortShape.h"
+#include "engine/DistortShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "EffectEngine.h"
-#include "EngineUnits.h"
+#include "engine/EffectEngine.h"
+#include "engine/EngineUnits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "FluxDrift.h"
+#include "engine/FluxDrift.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RandomWander.h"
+#include "engine/RandomWander.h"
 
 #include <cstdint>
 

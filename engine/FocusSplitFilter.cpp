@@ -1,4 +1,4 @@
-#include "FocusSplitFilter.h"
+#include "engine/FocusSplitFilter.h"
 
 #include <algorithm>
 #include <cmath>

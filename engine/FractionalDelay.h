@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FloatLanes.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,11 @@
-#include "MagneticModule.h"
-#include "EngineUnits.h"
-#include "SineOfFloat.h"
+#include "engine/MagneticModule.h"
 
-#include "FilterCorner.h"
-#include "OnePole.h"
-#include "Xorshift.h"
+#include "engine/EngineUnits.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/FilterCorner.h"
+#include "engine/OnePole.h"
+#include "engine/SineOfFloat.h"
+#include "engine/Xorshift.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,7 @@ void MagneticModule::updateLowPass (float amount, float wearWeight)
 {
     // The amount moves only at control ticks and the balance once a block, so
     // the corner is worked out again only when either has moved.
-    if (amount == lastAmount && wearWeight == lastWearWeight)
+    if (exactlyEqual (amount, lastAmount) && exactlyEqual (wearWeight, lastWearWeight))
         return;
     lastAmount = amount;
     lastWearWeight = wearWeight;

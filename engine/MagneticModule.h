@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RandomWander.h"
-#include "Remembered.h"
+#include "engine/RandomWander.h"
+#include "engine/Remembered.h"
 
 #include <cstdint>
 

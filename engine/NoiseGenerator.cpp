@@ -1,6 +1,7 @@
-#include "NoiseGenerator.h"
+#include "engine/NoiseGenerator.h"
 
-#include "Xorshift.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/Xorshift.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ void NoiseGenerator::prepare (double newSampleRate)
 void NoiseGenerator::setTone (float tone01)
 {
     // Called every control tick; the corners only change with the knob.
-    if (tone01 == toneSetting)
+    if (exactlyEqual (tone01, toneSetting))
         return;
     toneSetting = tone01;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OnePoleLowPass.h"
+#include "engine/OnePoleLowPass.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterCorner.h"
+#include "engine/FilterCorner.h"
 
 // Audio-rate one-pole low-pass: state += (input - state) * coef. The corner is
 // limited to 0.45 x the sample rate so the coefficient stays meaningful at

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OnePole.h"
-#include "Xorshift.h"
+#include "engine/OnePole.h"
+#include "engine/Xorshift.h"
 
 #include <cstdint>
 

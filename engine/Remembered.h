@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ExactlyEqual.h"
+
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -15,7 +17,7 @@ struct Remembered
     template <typename Function>
     float of (float value, Function function)
     {
-        if (value != input)
+        if (! exactlyEqual (value, input))
         {
             input = value;
             output = function (value);

@@ -1,8 +1,9 @@
-#include "ReverbTank.h"
+#include "engine/ReverbTank.h"
 
-#include "FloatLanes.h"
-#include "FractionalDelay.h"
-#include "SineOfFloat.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/FloatLanes.h"
+#include "engine/FractionalDelay.h"
+#include "engine/SineOfFloat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -349,7 +350,7 @@ void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, i
         inputR[n] = xR;
         ring[(firstWrite + n) & mask] = 0.5f * (xL + xR);
         tapScale[n] = (0.6f + 0.4f * sizeAhead.current) * 0.001f * sr;
-        resting = resting && tapScale[n] == tapScale[0];
+        resting = resting && exactlyEqual (tapScale[n], tapScale[0]);
     }
     erLine.write = (firstWrite + count) & mask;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OnePole.h"
-#include "Remembered.h"
+#include "engine/OnePole.h"
+#include "engine/Remembered.h"
 
 #include <cstddef>
 

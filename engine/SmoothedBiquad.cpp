@@ -1,4 +1,4 @@
-#include "SmoothedBiquad.h"
+#include "engine/SmoothedBiquad.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "SpaceReverb.h"
-#include "EngineUnits.h"
+#include "engine/SpaceReverb.h"
+#include "engine/EngineUnits.h"
 
-#include "FilterCorner.h"
+#include "engine/FilterCorner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FractionalDelay.h"
-#include "Remembered.h"
-#include "ReverbTank.h"
+#include "engine/FractionalDelay.h"
+#include "engine/Remembered.h"
+#include "engine/ReverbTank.h"
 
 #include <climits>
 

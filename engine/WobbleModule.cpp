@@ -1,6 +1,6 @@
-#include "WobbleModule.h"
-#include "EngineUnits.h"
-#include "SineOfFloat.h"
+#include "engine/WobbleModule.h"
+#include "engine/EngineUnits.h"
+#include "engine/SineOfFloat.h"
 
 #include <algorithm>
 #include <cmath>

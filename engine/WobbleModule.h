@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FractionalDelay.h"
-#include "RandomWander.h"
-#include "Remembered.h"
+#include "engine/FractionalDelay.h"
+#include "engine/RandomWander.h"
+#include "engine/Remembered.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "MessageThreadHold.h"
+#include "plugin/MessageThreadHold.h"
 
 void MessageThreadHold::engage()
 {

@@ -1,8 +1,8 @@
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "ParameterIDs.h"
-#include "ParameterLayout.h"
-#include "TolvanGrishEditor.h"
+#include "editor/TolvanGrishEditor.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/ParameterLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,83 +12,6 @@ namespace
 constexpr double bypassFadeSeconds = 0.02;
 constexpr double tailSeconds = 6.0;
 constexpr double switchFadeSeconds = 0.005; // each way
-
-// Where each parameter lands in the snapshot, one line per parameter.
-template <typename Field>
-struct SnapshotBinding
-{
-    const juce::String& id;
-    Field ParamSnapshot::*field;
-};
-
-const SnapshotBinding<float> floatBindings[] = {
-    { ParamIDs::inGain, &ParamSnapshot::inGain },
-    { ParamIDs::outGain, &ParamSnapshot::outGain },
-    { ParamIDs::magnitude, &ParamSnapshot::magnitude },
-    { ParamIDs::mix, &ParamSnapshot::mix },
-    { ParamIDs::width, &ParamSnapshot::width },
-    { ParamIDs::eqLow, &ParamSnapshot::eqLow },
-    { ParamIDs::eqHigh, &ParamSnapshot::eqHigh },
-    { ParamIDs::eqTone, &ParamSnapshot::eqTone },
-    { ParamIDs::noiseAmt, &ParamSnapshot::noiseAmt },
-    { ParamIDs::noiseTone, &ParamSnapshot::noiseTone },
-    { ParamIDs::noiseFollow, &ParamSnapshot::noiseFollow },
-    { ParamIDs::noiseDuck, &ParamSnapshot::noiseDuck },
-    { ParamIDs::noiseFlux, &ParamSnapshot::noiseFlux },
-    { ParamIDs::wobAmt, &ParamSnapshot::wobAmt },
-    { ParamIDs::wobBalance, &ParamSnapshot::wobBalance },
-    { ParamIDs::wowRate, &ParamSnapshot::wowRate },
-    { ParamIDs::flutRate, &ParamSnapshot::flutRate },
-    { ParamIDs::wobStereo, &ParamSnapshot::wobStereo },
-    { ParamIDs::wobMix, &ParamSnapshot::wobMix },
-    { ParamIDs::wobFlux, &ParamSnapshot::wobFlux },
-    { ParamIDs::disAmt, &ParamSnapshot::disAmt },
-    { ParamIDs::disFocus, &ParamSnapshot::disFocus },
-    { ParamIDs::disMix, &ParamSnapshot::disMix },
-    { ParamIDs::disFlux, &ParamSnapshot::disFlux },
-    { ParamIDs::digAmt, &ParamSnapshot::digAmt },
-    { ParamIDs::digBalance, &ParamSnapshot::digBalance },
-    { ParamIDs::digFocus, &ParamSnapshot::digFocus },
-    { ParamIDs::digSmooth, &ParamSnapshot::digSmooth },
-    { ParamIDs::digMix, &ParamSnapshot::digMix },
-    { ParamIDs::digFlux, &ParamSnapshot::digFlux },
-    { ParamIDs::spaceAmt, &ParamSnapshot::spaceAmt },
-    { ParamIDs::spaceDecay, &ParamSnapshot::spaceDecay },
-    { ParamIDs::spacePre, &ParamSnapshot::spacePre },
-    { ParamIDs::spaceFocus, &ParamSnapshot::spaceFocus },
-    { ParamIDs::spaceStereo, &ParamSnapshot::spaceStereo },
-    { ParamIDs::spaceFlux, &ParamSnapshot::spaceFlux },
-    { ParamIDs::magAmt, &ParamSnapshot::magAmt },
-    { ParamIDs::magBalance, &ParamSnapshot::magBalance },
-    { ParamIDs::magRate, &ParamSnapshot::magRate },
-    { ParamIDs::magDropouts, &ParamSnapshot::magDropouts },
-    { ParamIDs::magStereo, &ParamSnapshot::magStereo },
-    { ParamIDs::magFlux, &ParamSnapshot::magFlux },
-};
-
-const SnapshotBinding<bool> switchBindings[] = {
-    { ParamIDs::eqOn, &ParamSnapshot::eqOn },           { ParamIDs::noiseOn, &ParamSnapshot::noiseOn },
-    { ParamIDs::noisePost, &ParamSnapshot::noisePost }, { ParamIDs::wobOn, &ParamSnapshot::wobOn },
-    { ParamIDs::disOn, &ParamSnapshot::disOn },         { ParamIDs::digOn, &ParamSnapshot::digOn },
-    { ParamIDs::spaceOn, &ParamSnapshot::spaceOn },     { ParamIDs::magOn, &ParamSnapshot::magOn },
-};
-
-const SnapshotBinding<int> choiceBindings[] = {
-    { ParamIDs::noiseType, &ParamSnapshot::noiseType },
-    { ParamIDs::disType, &ParamSnapshot::disType },
-};
-
-template <typename Binding>
-std::vector<std::atomic<float>*> cacheValues (juce::AudioProcessorValueTreeState& state, const Binding& bindings)
-{
-    std::vector<std::atomic<float>*> values;
-    for (const auto& binding : bindings)
-    {
-        values.push_back (state.getRawParameterValue (binding.id));
-        jassert (values.back() != nullptr);
-    }
-    return values;
-}
 
 bool switchIsOn (float value)
 {
@@ -101,11 +24,9 @@ TolvanGrishProcessor::TolvanGrishProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+    , snapshotReader (apvts)
     , presets (apvts, [this] { switchFadeRequested.store (true); })
 {
-    floatValues = cacheValues (apvts, floatBindings);
-    switchValues = cacheValues (apvts, switchBindings);
-    choiceValues = cacheValues (apvts, choiceBindings);
     bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
     scopeFrames.fill (ScopeFrame{});
     readSnapshot (engine.params);
@@ -126,12 +47,7 @@ const juce::String TolvanGrishProcessor::getName() const
 
 void TolvanGrishProcessor::readSnapshot (ParamSnapshot& snapshot) const
 {
-    for (size_t i = 0; i < std::size (floatBindings); ++i)
-        snapshot.*(floatBindings[i].field) = floatValues[i]->load();
-    for (size_t i = 0; i < std::size (switchBindings); ++i)
-        snapshot.*(switchBindings[i].field) = switchIsOn (switchValues[i]->load());
-    for (size_t i = 0; i < std::size (choiceBindings); ++i)
-        snapshot.*(choiceBindings[i].field) = static_cast<int> (choiceValues[i]->load());
+    snapshotReader.read (snapshot);
 }
 
 void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
@@ -267,13 +183,7 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
             left[i] = 0.5f * (left[i] + monoScratch[i]);
 
     ScopeFrame frame;
-    frame.noiseMin = engine.probe.noiseMin;
-    frame.noiseMax = engine.probe.noiseMax;
-    frame.wobbleDelayMs = engine.probe.wobbleDelayMs;
-    frame.magGainMin = engine.probe.magGainMin;
-    engine.probe.noiseMin = 0.0f;
-    engine.probe.noiseMax = 0.0f;
-    engine.probe.magGainMin = 1.0f;
+    frame.probe = engine.takeProbe();
 
     // The engine runs on while bypassed, so tails and delay lines stay alive;
     // its output is crossfaded with the untouched input.

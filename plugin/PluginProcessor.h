@@ -1,9 +1,10 @@
 #pragma once
 
-#include "EffectEngine.h"
-#include "MessageThreadHold.h"
-#include "PresetManager.h"
-#include "ScopeFrame.h"
+#include "engine/EffectEngine.h"
+#include "parameters/SnapshotReader.h"
+#include "plugin/MessageThreadHold.h"
+#include "plugin/ScopeFrame.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -66,6 +67,11 @@ public:
     void readSnapshot (ParamSnapshot& snapshot) const;
 
     juce::AudioProcessorValueTreeState apvts;
+
+private:
+    SnapshotReader snapshotReader; // made from apvts, so declared after it
+
+public:
     std::atomic<float> inputPeakDb{ silenceDb };
     std::atomic<float> outputPeakDb{ silenceDb };
 
@@ -95,9 +101,6 @@ private:
     juce::AbstractFifo scopeFifo{ scopeQueueSize };
     std::array<ScopeFrame, scopeQueueSize> scopeFrames;
 
-    // Cached pointers to the parameters' atomic plain values, so a snapshot
-    // costs 53 loads and no look-ups.
-    std::vector<std::atomic<float>*> floatValues, switchValues, choiceValues;
     std::atomic<float>* bypassValue = nullptr;
 
     // A preset switch dips the processed sound for a few milliseconds: the

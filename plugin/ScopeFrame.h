@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/VizProbe.h"
+
 // What the audio thread tells the editor about one chunk of up to 128
 // samples: the left output's extremes and the module values it pictures.
 struct ScopeFrame
 {
     float outMin = 0.0f;
     float outMax = 0.0f;
-    float noiseMin = 0.0f;
-    float noiseMax = 0.0f;
-    float wobbleDelayMs = 0.0f;
-    float magGainMin = 1.0f;
+    VizProbe probe;
 };

@@ -1,4 +1,4 @@
-#include "DemoSignal.h"
+#include "tools/DemoSignal.h"
 
 #include <cmath>
 

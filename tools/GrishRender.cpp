@@ -1,8 +1,8 @@
 // grish-render: runs Tolvane Grish over a WAV file, or over a built-in demo,
 // with the plug-in's processor linked in (no host needed).
-#include "DemoSignal.h"
-#include "PluginProcessor.h"
-#include "RenderOptions.h"
+#include "plugin/PluginProcessor.h"
+#include "tools/DemoSignal.h"
+#include "tools/RenderOptions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

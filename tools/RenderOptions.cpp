@@ -1,7 +1,8 @@
-#include "RenderOptions.h"
+#include "tools/RenderOptions.h"
 
-#include "FactoryPresets.h"
-#include "PresetManager.h"
+#include "engine/ExactlyEqual.h"
+#include "presets/FactoryPresets.h"
+#include "presets/PresetManager.h"
 
 namespace
 {
@@ -144,7 +145,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             else if (arg == "--bits")
             {
-                if (number != 16 && number != 24 && number != 32)
+                if (! exactlyEqual (number, 16.0) && ! exactlyEqual (number, 24.0) && ! exactlyEqual (number, 32.0))
                 {
                     error = "--bits must be 16, 24 or 32";
                     return std::nullopt;
@@ -153,7 +154,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             }
             else if (arg == "--block")
             {
-                if (number < 1 || number > maxBlockSize || number != std::floor (number))
+                if (number < 1 || number > maxBlockSize || ! exactlyEqual (number, std::floor (number)))
                 {
                     error = "--block must be a whole number from 1 to 8192";
                     return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterText.h"
+#include "parameters/ParameterText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -10,6 +10,8 @@ packages=(
     xvfb xauth fonts-dejavu-core # headless windows for the GUI and host tests
     imagemagick                  # screenshots of those windows
     lilv-utils                   # lv2ls and lv2info read the LV2 bundle in the tests
+    python3                      # the include-wall check and the Windows render comparison
+    clang-format-14              # formatting is checked before every test run
 )
 
 # The checked builds (tools/test-sanitizers.sh) also want clang, its

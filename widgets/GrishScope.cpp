@@ -1,6 +1,6 @@
-#include "GrishScope.h"
+#include "widgets/GrishScope.h"
 
-#include "TolvaLookAndFeel.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 void GrishScope::push (const float* mins, const float* maxs, int count)
 {

@@ -1,4 +1,6 @@
-#include "TolvaAttachments.h"
+#include "widgets/TolvaAttachments.h"
+
+#include "engine/ExactlyEqual.h"
 
 #include <algorithm>
 
@@ -62,7 +64,7 @@ void TolvaParameterAttachment::beginGesture()
 void TolvaParameterAttachment::setValueAsPartOfGesture (float value)
 {
     const float normalised = parameter.convertTo0to1 (value);
-    if (parameter.getValue() != normalised)
+    if (! exactlyEqual (parameter.getValue(), normalised))
         parameter.setValueNotifyingHost (normalised);
 }
 
@@ -74,7 +76,7 @@ void TolvaParameterAttachment::endGesture()
 void TolvaParameterAttachment::setValueAsCompleteGesture (float value)
 {
     const float normalised = parameter.convertTo0to1 (value);
-    if (parameter.getValue() == normalised)
+    if (exactlyEqual (parameter.getValue(), normalised))
         return;
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (normalised);

@@ -1,6 +1,6 @@
-#include "TolvaLedButton.h"
+#include "widgets/TolvaLedButton.h"
 
-#include "TolvaLookAndFeel.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 TolvaLedButton::TolvaLedButton()
 {

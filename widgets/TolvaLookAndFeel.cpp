@@ -1,7 +1,7 @@
-#include "TolvaLookAndFeel.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 #include "GrishBinaryData.h"
-#include "JuceCompat.h"
+#include "widgets/JuceCompat.h"
 
 #include <cmath>
 

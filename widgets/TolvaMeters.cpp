@@ -1,8 +1,8 @@
-#include "TolvaMeters.h"
+#include "widgets/TolvaMeters.h"
 
-#include "JuceCompat.h"
-#include "TolvaAccessibleWidgets.h"
-#include "TolvaLookAndFeel.h"
+#include "widgets/JuceCompat.h"
+#include "widgets/TolvaAccessibleWidgets.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 namespace
 {

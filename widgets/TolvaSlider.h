@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TolvaAccessibleWidgets.h"
+#include "widgets/TolvaAccessibleWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,5 @@
-#include "ModuleTestUtils.h"
+#include "engine/ExactlyEqual.h"
+#include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ int countCaptures (DigitalModule& module, int samples, float amount)
         float left = 0.001f * static_cast<float> (i % 997 + 1), right = left;
         const float heldBefore = module.held[0];
         module.process (left, right, amount, 1.0f);
-        captures += module.held[0] != heldBefore ? 1 : 0;
+        captures += exactlyEqual (module.held[0], heldBefore) ? 0 : 1;
     }
     return captures;
 }
@@ -81,7 +82,7 @@ TEST (DigitalModule, FullAmountCapturesEveryTwentyTwoSamplesOrSoOnEighths)
         float right = left;
         const float heldBefore = module.held[0];
         module.process (left, right, 1.0f, 1.0f);
-        if (module.held[0] != heldBefore)
+        if (! exactlyEqual (module.held[0], heldBefore))
         {
             if (captures > 0)
             {
@@ -115,29 +116,18 @@ TEST (DigitalModule, NewSampleRateAgainTargetsTwentyTwoHundredCapturesPerSecond)
 
 TEST (DigitalModule, FocusAtTwentyFiveHertzOrBelowCrushesEverythingAboveKeepsTheLowBandClean)
 {
-    struct Case
-    {
-        float focusHz;
-        bool lowBandClean;
-    };
-    const auto bass = sine (9600, 100.0, 48000.0, 0.5f);
-    for (const auto& c : { Case{ 20.0f, false }, Case{ 25.0f, false }, Case{ 2000.0f, true } })
-    {
-        SCOPED_TRACE (c.focusHz);
-        auto module = preparedDigital (1.0f, 50.0f, c.focusHz);
-        float largest = 0.0f;
-        for (size_t i = 0; i < bass.size(); ++i)
+    expectFocusSplitKeepsTheLowBandClean (
+        [] (const FocusSplitCase& c, std::vector<float> signal)
         {
-            float left = bass[i], right = bass[i];
-            module.process (left, right, 1.0f, 1.0f);
-            if (i >= 2400) // past the split filter's settling
-                largest = std::max (largest, std::abs (left - bass[i]));
-        }
-        if (c.lowBandClean)
-            EXPECT_LT (largest, 0.02f);
-        else
-            EXPECT_GT (largest, 0.05f);
-    }
+            auto module = preparedDigital (1.0f, 50.0f, c.focusHz);
+            for (float& x : signal)
+            {
+                float right = x;
+                module.process (x, right, 1.0f, 1.0f);
+            }
+            return signal;
+        },
+        0.05f);
 }
 
 TEST (DigitalModule, InactiveAmountOrZeroMixPassesThroughWithStatesFrozen)

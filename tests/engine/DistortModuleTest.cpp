@@ -1,5 +1,5 @@
-#include "DistortShape.h"
-#include "ModuleTestUtils.h"
+#include "engine/DistortShape.h"
+#include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,6 @@ std::vector<float> runDistort (DistortModule& module, std::vector<float> signal,
     return signal;
 }
 
-float largestDifference (const std::vector<float>& a, const std::vector<float>& b, size_t from = 0)
-{
-    float largest = 0.0f;
-    for (size_t i = from; i < a.size(); ++i)
-        largest = std::max (largest, std::abs (a[i] - b[i]));
-    return largest;
-}
 } // namespace
 
 TEST (DistortShape, ZeroStaysZeroForEveryType)
@@ -108,24 +101,14 @@ TEST (DistortModule, DriveAndMakeupFollowTheAmount)
 
 TEST (DistortModule, FocusAtTwentyFiveHertzOrBelowDrivesEverythingAboveKeepsTheLowBandClean)
 {
-    struct Case
-    {
-        float focusHz;
-        bool lowBandClean;
-    };
-    const auto bass = sine (9600, 100.0, 48000.0, 0.5f);
-    for (const auto& c : { Case{ 20.0f, false }, Case{ 25.0f, false }, Case{ 2000.0f, true } })
-    {
-        SCOPED_TRACE (c.focusHz);
-        auto module = preparedDistort (1.0f, c.focusHz);
-        EXPECT_EQ (module.focus.active, c.lowBandClean);
-        const auto out = runDistort (module, bass, 1.0f, fold, 1.0f);
-        // Skip the first 50 ms while the split filter and DC blocker settle.
-        if (c.lowBandClean)
-            EXPECT_LT (largestDifference (out, bass, 2400), 0.02f);
-        else
-            EXPECT_GT (largestDifference (out, bass, 2400), 0.2f);
-    }
+    expectFocusSplitKeepsTheLowBandClean (
+        [] (const FocusSplitCase& c, const std::vector<float>& bass)
+        {
+            auto module = preparedDistort (1.0f, c.focusHz);
+            EXPECT_EQ (module.focus.active, c.lowBandClean);
+            return runDistort (module, bass, 1.0f, fold, 1.0f);
+        },
+        0.2f);
 }
 
 TEST (FocusSplitFilter, CornerStopsAtFortyFivePercentOfTheRate)

@@ -1,5 +1,6 @@
-#include "EngineTestUtils.h"
-#include "Xorshift.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/Xorshift.h"
+#include "tests/engine/EngineTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST (EffectEngine, DigitalAtEightyPercentCapturesTheSamplesOfAnAmountOfExactlyZ
             reference.updateControl (0.8f, params.digBalance, params.digFocus, params.digSmooth);
         float refL = x, refR = -x;
         reference.process (refL, refR, 0.8f, 1.0f);
-        if (engine.digital.held[0] != reference.held[0])
+        if (! exactlyEqual (engine.digital.held[0], reference.held[0]))
             ++mismatches;
     }
     EXPECT_EQ (mismatches, 0);

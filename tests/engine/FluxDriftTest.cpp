@@ -1,5 +1,6 @@
-#include "FluxDrift.h"
-#include "Xorshift.h"
+#include "engine/FluxDrift.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/Xorshift.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST (FluxDrift, HoldsLastBetweenPointSevenAndTwoPointFiveSeconds)
     {
         drift.step();
         ++ticksSinceChange;
-        if (drift.target != lastTarget)
+        if (! exactlyEqual (drift.target, lastTarget))
         {
             ASSERT_GE (ticksSinceChange, 2100);
             ASSERT_LE (ticksSinceChange, 7500);

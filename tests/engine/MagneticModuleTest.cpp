@@ -1,6 +1,6 @@
-#include "MagneticModule.h"
-#include "AllocationCounter.h"
-#include "EngineTestUtils.h"
+#include "engine/MagneticModule.h"
+#include "engine/ExactlyEqual.h"
+#include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -181,11 +181,11 @@ TEST (MagneticModule, StereoZeroGivesBothChannelsTheLeftGain)
         {
             float l = 0.5f, r = 0.5f;
             processSample (magnetic, l, r, s);
-            identical = identical && l == r;
+            identical = identical && exactlyEqual (l, r);
         }
         // Each channel keeps its own random state either way.
         EXPECT_NE (magnetic.wander[0].current, magnetic.wander[1].current);
-        EXPECT_EQ (identical, stereo == 0.0f) << stereo;
+        EXPECT_EQ (identical, exactlyEqual (stereo, 0.0f)) << stereo;
     }
 }
 
@@ -251,36 +251,21 @@ TEST (MagneticModule, OddSampleRatesStayFiniteAndBounded)
     }
 }
 
-TEST (MagneticModule, ProcessingNeverAllocates)
+TEST (MagneticModule, RepeatsExactlyWithoutAllocating)
 {
-    MagneticModule magnetic;
-    magnetic.prepare (rate);
-    MagneticSettings s;
-    s.dropouts = 1.0f;
-    AllocationCounter counting;
-    for (int i = 0; i < 100000; ++i)
-    {
-        float l = 0.3f, r = -0.3f;
-        s.balance = static_cast<float> (i % 1000) / 1000.0f;
-        processSample (magnetic, l, r, s);
-    }
-    EXPECT_EQ (counting.count(), 0u);
-}
+    auto params = framingOnlySnapshot();
+    params.magOn = true;
+    params.magAmt = 60.0f;
+    params.magDropouts = 100.0f;
+    // The balance moved from all wear to all flutter, with every dropout.
+    params.magBalance = 0.0f;
+    auto flutter = params;
+    flutter.magBalance = 100.0f;
+    expectRepeatableWithoutAllocation (params, { 48000.0, 2.0, flutter });
 
-TEST (MagneticModule, TwoPreparedInstancesGiveIdenticalOutput)
-{
-    auto run = []
-    {
-        MagneticModule magnetic;
-        magnetic.prepare (44100.0);
-        auto left = sine (200000, 330.0, 44100.0);
-        auto right = sine (200000, 550.0, 44100.0);
-        MagneticSettings s;
-        s.dropouts = 0.6f;
-        s.stereo = 0.5f;
-        for (size_t i = 0; i < left.size(); ++i)
-            processSample (magnetic, left[i], right[i], s);
-        return std::make_pair (left, right);
-    };
-    EXPECT_EQ (run(), run());
+    // Dropouts and stereo at 44.1 kHz, long enough for several dropouts.
+    params.magBalance = 50.0f;
+    params.magDropouts = 60.0f;
+    params.magStereo = 50.0f;
+    expectRepeatableWithoutAllocation (params, { 44100.0, 4.5, {} });
 }

@@ -1,4 +1,4 @@
-#include "EngineTestUtils.h"
+#include "tests/engine/EngineTestUtils.h"
 
 #include <gtest/gtest.h>
 

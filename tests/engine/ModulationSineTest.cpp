@@ -1,4 +1,4 @@
-#include "SineOfFloat.h"
+#include "engine/SineOfFloat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ModuleTestUtils.h"
+#include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // inner loops were rewritten for speed (tools/engine-reference.sh makes them).
 // The front of the chain, where every decision is taken, must match to the
 // bit; everything behind DIGITAL may round differently within 1e-5.
-#include "reference/ReferenceScenarios.h"
+#include "tests/engine/reference/ReferenceScenarios.h"
 
 #include <gtest/gtest.h>
 

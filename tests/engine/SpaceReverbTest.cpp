@@ -1,6 +1,6 @@
-#include "SpaceReverb.h"
-#include "AllocationCounter.h"
-#include "EngineTestUtils.h"
+#include "engine/SpaceReverb.h"
+#include "engine/ExactlyEqual.h"
+#include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +224,7 @@ TEST (SpaceReverb, StereoZeroGivesEqualOutputs)
             largestWet = std::max (largestWet, std::abs (wetL));
         }
         ASSERT_GT (largestWet, 0.01f);
-        if (stereo == 0.0f)
+        if (exactlyEqual (stereo, 0.0f))
             EXPECT_LT (largestGap, 1e-6f * largestWet);
         else
             EXPECT_GT (largestGap, 0.1f * largestWet);
@@ -337,7 +337,7 @@ TEST (SpaceReverb, DampingPoleStaysWithinZeroAndPointNineEight)
                         ASSERT_LE (tank.dampPole[k], 0.98f);
                         ASSERT_GT (tank.dampCoef[k], 0.0f);
                         ASSERT_LT (tank.dampCoef[k] / (1.0f - tank.dampPole[k]), 1.0f) << "loop gain";
-                        if (ratio == 1.0f && kill == 0.0f)
+                        if (exactlyEqual (ratio, 1.0f) && exactlyEqual (kill, 0.0f))
                         {
                             ASSERT_EQ (tank.dampPole[k], 0.0f);
                         }
@@ -392,37 +392,18 @@ TEST (SpaceReverb, OddSampleRatesStayFiniteAndBounded)
         }
 }
 
-TEST (SpaceReverb, ProcessingNeverAllocates)
+TEST (SpaceReverb, RepeatsExactlyWithoutAllocating)
 {
-    auto space = preparedSpace();
-    SpaceSettings s;
-    float left[64], right[64];
-    AllocationCounter counting;
-    for (int call = 0; call < 3000; ++call)
-    {
-        for (int i = 0; i < 64; ++i)
-            left[i] = right[i] = 0.1f * static_cast<float> ((call + i) % 5);
-        s.amount = call < 1000 ? 1.0f : 0.0f; // active, fading, then idle
-        for (int start = 0; start < 64; start += tick)
-        {
-            space.updateControl (s.amount, s.decayNorm, s.stereo, s.predelayMs, s.focus);
-            space.process (left + start, right + start, tick);
-        }
-    }
-    EXPECT_EQ (counting.count(), 0u);
-}
+    auto params = framingOnlySnapshot();
+    params.spaceOn = true;
+    params.spaceAmt = 100.0f;
+    // Active, then fading out and idle.
+    auto idle = params;
+    idle.spaceAmt = 0.0f;
+    expectRepeatableWithoutAllocation (params, { 48000.0, 3.0, idle });
 
-TEST (SpaceReverb, TwoPreparedInstancesGiveIdenticalOutput)
-{
-    auto run = []
-    {
-        auto space = preparedSpace (44100.0);
-        SpaceSettings s;
-        s.predelayMs = 17.0f;
-        s.focus = -0.3f;
-        auto left = sine (60000, 330.0, 44100.0), right = sine (60000, 550.0, 44100.0);
-        render (space, left, right, s);
-        return std::make_pair (left, right);
-    };
-    EXPECT_EQ (run(), run());
+    params.spaceAmt = 25.0f;
+    params.spacePre = 17.0f;
+    params.spaceFocus = -30.0f;
+    expectRepeatableWithoutAllocation (params, { 44100.0, 1.4, {} });
 }

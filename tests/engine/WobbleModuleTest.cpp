@@ -1,6 +1,5 @@
-#include "WobbleModule.h"
-#include "AllocationCounter.h"
-#include "EngineTestUtils.h"
+#include "engine/WobbleModule.h"
+#include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -305,32 +304,17 @@ TEST (WobbleModule, LinesFitEveryRateAndTheOutputStaysBounded)
     }
 }
 
-TEST (WobbleModule, ProcessingNeverAllocates)
+TEST (WobbleModule, RepeatsExactlyWithoutAllocating)
 {
-    WobbleModule wobble;
-    wobble.prepare (rate);
-    WobbleSettings s;
-    s.stereo = 1.0f;
-    AllocationCounter counting;
-    float l = 0.25f, r = -0.25f;
-    for (int i = 0; i < 100000; ++i)
-        wobble.process (l, r, i % 1000 < 500 ? s.amount : 0.0f, s.balance, s.wowHz, s.flutHz, s.stereo, s.mix);
-    EXPECT_EQ (counting.count(), 0u);
-}
+    auto params = framingOnlySnapshot();
+    params.wobOn = true;
+    params.wobStereo = 100.0f;
+    // Wobbling, then at amount 0, where the lines keep recording.
+    auto resting = params;
+    resting.wobAmt = 0.0f;
+    expectRepeatableWithoutAllocation (params, { 48000.0, 2.0, resting });
 
-TEST (WobbleModule, TwoPreparedInstancesGiveIdenticalOutput)
-{
-    auto run = []
-    {
-        WobbleModule wobble;
-        wobble.prepare (44100.0);
-        auto left = sine (100000, 330.0, 44100.0);
-        auto right = sine (100000, 550.0, 44100.0);
-        WobbleSettings s;
-        s.stereo = 0.4f;
-        s.mix = 0.7f;
-        render (wobble, left, right, s);
-        return std::make_pair (left, right);
-    };
-    EXPECT_EQ (run(), run());
+    params.wobStereo = 40.0f;
+    params.wobMix = 70.0f;
+    expectRepeatableWithoutAllocation (params, { 44100.0, 2.3, {} });
 }

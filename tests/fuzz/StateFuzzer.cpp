@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the plug-in's state restore, then processes a
 // block: whatever a host or a damaged project hands over must neither crash
 // nor leave the processor producing anything but finite audio.
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <cstdint>

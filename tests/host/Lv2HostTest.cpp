@@ -1,4 +1,4 @@
-#include "HostHelpers.h"
+#include "tests/host/HostHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MessageThreadHold.h"
-#include "HostHelpers.h"
+#include "plugin/MessageThreadHold.h"
+#include "tests/host/HostHelpers.h"
 
 #include <gtest/gtest.h>
 

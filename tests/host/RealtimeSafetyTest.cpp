@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
-#include "HostHelpers.h"
+#include "tests/common/AllocationCounter.h"
+#include "tests/host/HostHelpers.h"
 
 #include <gtest/gtest.h>
 

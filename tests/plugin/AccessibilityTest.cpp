@@ -1,6 +1,6 @@
-#include "ProcessorFixture.h"
-#include "TolvaEditorAccessibility.h"
-#include "TolvanGrishEditor.h"
+#include "editor/TolvaEditorAccessibility.h"
+#include "editor/TolvanGrishEditor.h"
+#include "tests/plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ProcessorFixture.h"
-#include "TolvanGrishEditor.h"
+#include "editor/TolvanGrishEditor.h"
+#include "tests/plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

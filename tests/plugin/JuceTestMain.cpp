@@ -1,5 +1,5 @@
-#include "JuceTestRun.h"
-#include "WindowManagerAtoms.h"
+#include "tests/common/JuceTestRun.h"
+#include "tests/common/WindowManagerAtoms.h"
 
 int main (int argc, char** argv)
 {

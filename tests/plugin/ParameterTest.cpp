@@ -1,8 +1,12 @@
-#include "ParameterIDs.h"
-#include "ParameterLayout.h"
-#include "PluginProcessor.h"
+#include "engine/ExactlyEqual.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/ParameterLayout.h"
+#include "parameters/ParameterTable.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -195,4 +199,114 @@ TEST (Parameters, SnapshotCarriesEveryParameterInPlainUnits)
     EXPECT_TRUE (snapshot.noisePost);
     EXPECT_EQ (snapshot.noiseType, static_cast<int> (plain (ParamIDs::noiseType)));
     EXPECT_NE (snapshot.wowRate, ParamSnapshot{}.wowRate);
+}
+
+namespace
+{
+// The plain value a parameter gives the engine: a switch 0 or 1, a choice its index.
+float snapshotValue (const ParamSnapshot& snapshot, const SnapshotField& field)
+{
+    if (field.number != nullptr)
+        return snapshot.*(field.number);
+    if (field.toggle != nullptr)
+        return snapshot.*(field.toggle) ? 1.0f : 0.0f;
+    return static_cast<float> (snapshot.*(field.choice));
+}
+
+struct FieldPlace
+{
+    size_t offset, size, alignment;
+};
+
+FieldPlace placeOf (const SnapshotField& field)
+{
+    static const ParamSnapshot probe{};
+    const auto* base = reinterpret_cast<const char*> (&probe);
+    if (field.number != nullptr)
+        return { static_cast<size_t> (reinterpret_cast<const char*> (&(probe.*(field.number))) - base), sizeof (float),
+                 alignof (float) };
+    if (field.toggle != nullptr)
+        return { static_cast<size_t> (reinterpret_cast<const char*> (&(probe.*(field.toggle))) - base), sizeof (bool),
+                 alignof (bool) };
+    return { static_cast<size_t> (reinterpret_cast<const char*> (&(probe.*(field.choice))) - base), sizeof (int),
+             alignof (int) };
+}
+} // namespace
+
+TEST (ParameterTable, TheEngineStartsOnTheDeclaredDefaults)
+{
+    TolvanGrishProcessor processor;
+    ParamSnapshot fromParameters;
+    processor.readSnapshot (fromParameters);
+    const ParamSnapshot engineDefaults{};
+    for (const auto& spec : parameterTable())
+    {
+        if (spec.field.isEmpty())
+            continue;
+        SCOPED_TRACE (spec.id);
+        EXPECT_FLOAT_EQ (snapshotValue (engineDefaults, spec.field), spec.defaultValue);
+        EXPECT_FLOAT_EQ (snapshotValue (fromParameters, spec.field), spec.defaultValue);
+    }
+}
+
+// Each parameter moved on its own shows in its own field and nowhere else,
+// and every parameter but the bypass has a field: a binding left out or
+// pointed at the wrong field fails here.
+TEST (ParameterTable, EveryParameterDrivesExactlyOneSnapshotField)
+{
+    TolvanGrishProcessor processor;
+    ParamSnapshot atDefaults;
+    processor.readSnapshot (atDefaults);
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const auto id = ranged->getParameterID();
+        SCOPED_TRACE (id);
+        const auto* spec = findParameterSpec (id);
+        ASSERT_NE (spec, nullptr) << "a parameter outside the declaration table";
+        if (id == ParamIDs::bypass)
+        {
+            EXPECT_TRUE (spec->field.isEmpty()) << "the processor, not the engine, runs the bypass";
+            continue;
+        }
+        ASSERT_FALSE (spec->field.isEmpty()) << "no snapshot field";
+        EXPECT_EQ (spec->field.number != nullptr, spec->kind == ParameterKind::number);
+        EXPECT_EQ (spec->field.toggle != nullptr, spec->kind == ParameterKind::toggle);
+        EXPECT_EQ (spec->field.choice != nullptr, spec->kind == ParameterKind::choice);
+
+        const float before = ranged->getValue();
+        ranged->setValueNotifyingHost (before > 0.5f ? 0.0f : 1.0f);
+        ParamSnapshot moved;
+        processor.readSnapshot (moved);
+        ranged->setValueNotifyingHost (before);
+        for (const auto& other : parameterTable())
+        {
+            if (other.field.isEmpty())
+                continue;
+            const bool changed =
+                ! exactlyEqual (snapshotValue (moved, other.field), snapshotValue (atDefaults, other.field));
+            EXPECT_EQ (changed, &other == spec) << other.id;
+        }
+    }
+}
+
+// A snapshot field that no parameter drives leaves a gap between the bound
+// fields larger than the alignment padding can explain.
+TEST (ParameterTable, NoSnapshotFieldIsLeftWithoutAParameter)
+{
+    std::vector<FieldPlace> places;
+    for (const auto& spec : parameterTable())
+        if (! spec.field.isEmpty())
+            places.push_back (placeOf (spec.field));
+    std::sort (places.begin(), places.end(), [] (auto& a, auto& b) { return a.offset < b.offset; });
+    size_t end = 0;
+    for (const auto& place : places)
+    {
+        EXPECT_GE (place.offset, end) << "two parameters share the field at " << place.offset;
+        EXPECT_LT (place.offset - std::min (place.offset, end), place.alignment)
+            << "an unbound field before offset " << place.offset;
+        end = place.offset + place.size;
+    }
+    EXPECT_LT (sizeof (ParamSnapshot) - end, alignof (ParamSnapshot)) << "an unbound field at the end";
 }

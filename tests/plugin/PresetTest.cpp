@@ -1,7 +1,7 @@
-#include "DemoSignal.h"
-#include "FactoryPresets.h"
-#include "ProcessorFixture.h"
-#include "TolvanGrishEditor.h"
+#include "editor/TolvanGrishEditor.h"
+#include "presets/FactoryPresets.h"
+#include "tests/plugin/ProcessorFixture.h"
+#include "tools/DemoSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "parameters/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
-#include "ProcessorFixture.h"
+#include "tests/common/AllocationCounter.h"
+#include "tests/plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ProcessorFixture.h"
+#include "tests/plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ TEST (ScopeFeed, SilentChunkWithModulesOffGivesTheIdleFrame)
     const auto& f = frames[0];
     EXPECT_EQ (f.outMin, 0.0f);
     EXPECT_EQ (f.outMax, 0.0f);
-    EXPECT_EQ (f.noiseMin, 0.0f);
-    EXPECT_EQ (f.noiseMax, 0.0f);
-    EXPECT_EQ (f.wobbleDelayMs, 0.0f);
-    EXPECT_EQ (f.magGainMin, 1.0f);
+    EXPECT_EQ (f.probe.noiseMin, 0.0f);
+    EXPECT_EQ (f.probe.noiseMax, 0.0f);
+    EXPECT_EQ (f.probe.wobbleDelayMs, 0.0f);
+    EXPECT_EQ (f.probe.magGainMin, 1.0f);
 }
 
 TEST (ScopeFeed, FrameExtremesStartAtZero)

@@ -1,5 +1,5 @@
-#include "TipTexts.h"
-#include "TolvaTooltips.h"
+#include "editor/TipTexts.h"
+#include "editor/TolvaTooltips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
-#include "GrishScope.h"
-#include "ModuleViz.h"
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
-#include "TolvaLedStackSelector.h"
-#include "TolvaLookAndFeel.h"
-#include "TolvaMeters.h"
+#include "editor/ModuleViz.h"
+#include "engine/ExactlyEqual.h"
+#include "parameters/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
+#include "widgets/GrishScope.h"
+#include "widgets/TolvaLedStackSelector.h"
+#include "widgets/TolvaLookAndFeel.h"
+#include "widgets/TolvaMeters.h"
 
 #include <gtest/gtest.h>
 
@@ -147,10 +148,10 @@ TEST (ModuleViz, HistoriesFillAtTheirOwnPace)
         magnetic (ModuleViz::magnetic, processor.apvts), distort (ModuleViz::distort, processor.apvts);
 
     ScopeFrame frame;
-    frame.noiseMin = -0.2f;
-    frame.noiseMax = 0.3f;
-    frame.wobbleDelayMs = 4.0f;
-    frame.magGainMin = 0.4f;
+    frame.probe.noiseMin = -0.2f;
+    frame.probe.noiseMax = 0.3f;
+    frame.probe.wobbleDelayMs = 4.0f;
+    frame.probe.magGainMin = 0.4f;
     for (int i = 1; i <= 8; ++i)
     {
         for (auto* viz : { &noise, &wobble, &magnetic, &distort })
@@ -175,7 +176,7 @@ TEST (ModuleViz, NoiseScaleJumpsUpAndShrinksSlowly)
     TolvanGrishProcessor processor;
     ModuleViz noise (ModuleViz::noise, processor.apvts);
     ScopeFrame loud;
-    loud.noiseMax = 0.5f;
+    loud.probe.noiseMax = 0.5f;
     noise.push (loud);
     noise.push (loud);
     paintInto (noise, 135, 60);
@@ -200,7 +201,7 @@ TEST (ModuleViz, DigitalPictureHoldsAndQuantisesLikeTheModule)
     for (int i = 0; i < ModuleViz::digitalPoints; ++i)
     {
         EXPECT_EQ (stepped[i] * 8.0f, std::round (stepped[i] * 8.0f)) << "multiples of 1/8";
-        changes += i > 0 && stepped[i] != stepped[i - 1] ? 1 : 0;
+        changes += i > 0 && ! exactlyEqual (stepped[i], stepped[i - 1]) ? 1 : 0;
     }
     EXPECT_GE (changes, 6);
     EXPECT_LE (changes, 10) << "each value held for about 22 points";

@@ -1,6 +1,6 @@
-#include "ReferenceScenarios.h"
+#include "tests/engine/reference/ReferenceScenarios.h"
 
-#include "Xorshift.h"
+#include "engine/Xorshift.h"
 
 #include <algorithm>
 #include <cmath>

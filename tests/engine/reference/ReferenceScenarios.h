@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EffectEngine.h"
+#include "engine/EffectEngine.h"
 
 #include <cstdint>
 #include <string>

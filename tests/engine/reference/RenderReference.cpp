@@ -6,7 +6,7 @@
 //   engine_reference_render long NAME SECONDS FILE
 //                                             one scenario for SECONDS, raw float32
 //   engine_reference_render diff FILE FILE    largest difference of two raw renders
-#include "ReferenceScenarios.h"
+#include "tests/engine/reference/ReferenceScenarios.h"
 
 #include <cinttypes>
 #include <cmath>

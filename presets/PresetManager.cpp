@@ -1,6 +1,6 @@
-#include "PresetManager.h"
+#include "presets/PresetManager.h"
 
-#include "FactoryPresets.h"
+#include "presets/FactoryPresets.h"
 
 namespace
 {

@@ -1,9 +1,10 @@
-#include "ModuleViz.h"
-#include "EngineUnits.h"
+#include "editor/ModuleViz.h"
 
-#include "DistortShape.h"
-#include "ParameterIDs.h"
-#include "TolvaLookAndFeel.h"
+#include "engine/DigitalShape.h"
+#include "engine/DistortShape.h"
+#include "engine/EngineUnits.h"
+#include "parameters/ParameterIDs.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 #include <cmath>
 
@@ -12,6 +13,7 @@ namespace
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 // WOBBLE and MAGNETIC keep one point per 8 frames, about 4.3 s of history.
 constexpr int slowDecimation = 8;
+constexpr double pictureSampleRate = 48000.0;
 constexpr juce::uint32 dropoutRed = 0xffe5533b;
 
 juce::Colour guideColour()
@@ -70,10 +72,10 @@ float ModuleViz::displayAmount (const juce::String& amountId, const juce::String
 
 void ModuleViz::push (const ScopeFrame& frame)
 {
-    runNoiseMin = std::min (runNoiseMin, frame.noiseMin);
-    runNoiseMax = std::max (runNoiseMax, frame.noiseMax);
-    runGainMin = std::min (runGainMin, frame.magGainMin);
-    lastDelay = frame.wobbleDelayMs;
+    runNoiseMin = std::min (runNoiseMin, frame.probe.noiseMin);
+    runNoiseMax = std::max (runNoiseMax, frame.probe.noiseMax);
+    runGainMin = std::min (runGainMin, frame.probe.magGainMin);
+    lastDelay = frame.probe.wobbleDelayMs;
 
     if (++counter < decimation)
         return;
@@ -240,11 +242,9 @@ void ModuleViz::drawDistort (juce::Graphics& g, juce::Rectangle<float> plot, juc
 
 void ModuleViz::digitalPicture (float u, float b, float* clean, float* stepped)
 {
-    const float rateWeight = lowSideWeight (b);
-    const float bitWeight = highSideWeight (b);
-    // The hold the module reaches at full amount at 48 kHz (2200 / 48000).
-    const float step = std::pow (0.045833334f, rateWeight * u);
-    const float levels = std::pow (2.0f, 16.0f - 12.0f * u * bitWeight - 1.0f);
+    // The hold and the grid the module reaches at 48 kHz.
+    const float step = digitalCaptureStep (u, b, pictureSampleRate);
+    const float levels = digitalLevels (u, b);
 
     float phase = 1.0f, held = 0.0f;
     for (int i = 0; i < digitalPoints; ++i)

@@ -1,8 +1,9 @@
-#include "PresetValues.h"
+#include "presets/PresetValues.h"
 
-#include "FactoryPresets.h"
-#include "ParameterIDs.h"
-#include "ParameterText.h"
+#include "engine/ExactlyEqual.h"
+#include "parameters/ParameterIDs.h"
+#include "parameters/ParameterText.h"
+#include "presets/FactoryPresets.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ bool fitsParameter (const juce::RangedAudioParameter& parameter, double plain)
         return false;
     const bool discrete = dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr ||
                           dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr;
-    return ! discrete || plain == std::floor (plain);
+    return ! discrete || exactlyEqual (plain, std::floor (plain));
 }
 } // namespace
 
@@ -116,7 +117,7 @@ void apply (juce::AudioProcessorValueTreeState& state, const PresetValues& value
     for (const auto& [id, value] : values)
     {
         auto* parameter = state.getParameter (id);
-        if (parameter == nullptr || parameter->getValue() == value)
+        if (parameter == nullptr || exactlyEqual (parameter->getValue(), value))
             continue;
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (value);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetValues.h"
-#include "UserPresetFolder.h"
+#include "presets/PresetValues.h"
+#include "presets/UserPresetFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

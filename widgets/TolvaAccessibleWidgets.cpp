@@ -1,7 +1,7 @@
-#include "TolvaAccessibleWidgets.h"
+#include "widgets/TolvaAccessibleWidgets.h"
 
-#include "TolvaLedStackSelector.h"
-#include "TolvaSlider.h"
+#include "widgets/TolvaLedStackSelector.h"
+#include "widgets/TolvaSlider.h"
 
 namespace
 {

@@ -1,4 +1,6 @@
-#include "ParameterText.h"
+#include "parameters/ParameterText.h"
+
+#include "engine/ExactlyEqual.h"
 
 #include <cmath>
 
@@ -13,7 +15,7 @@ bool parsePlainNumber (const juce::String& text, double& value)
 
 juce::String formatPlainValue (float value)
 {
-    return juce::String (value, value == std::floor (value) ? 0 : 2);
+    return juce::String (value, exactlyEqual (value, std::floor (value)) ? 0 : 2);
 }
 
 std::optional<float> parseParameterValue (const juce::RangedAudioParameter& parameter, const juce::String& text,

@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The 53 automatable parameters, in the order hosts list them: master, NOISE,
-// WOBBLE, DISTORT, DIGITAL, SPACE, MAGNETIC.
+// The host's parameters, made from the declaration table
+// (parameters/ParameterTable.h), in its order.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 // Skew factor that puts `centre` at the middle of the control's travel

@@ -1,6 +1,6 @@
-#include "UserPresetFolder.h"
+#include "presets/UserPresetFolder.h"
 
-#include "SettingsFolder.h"
+#include "parameters/SettingsFolder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
-#include "TolvaControlKeys.h"
+#include "widgets/TolvaControlKeys.h"
 
-#include "TolvaAccessibleWidgets.h"
+#include "engine/ExactlyEqual.h"
+#include "widgets/TolvaAccessibleWidgets.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ double stepTo (juce::Slider& slider, double proportion, int direction)
 {
     const double current = slider.getValue();
     double value = snap (slider, slider.proportionOfLengthToValue (juce::jlimit (0.0, 1.0, proportion)));
-    if (value == current)
+    if (exactlyEqual (value, current))
         value = snap (slider, current + direction * slider.getInterval());
     return value;
 }
@@ -73,7 +74,7 @@ bool TolvaControlKeys::keyPressed (const juce::KeyPress& key, juce::Component* o
     if (! target.has_value())
         return false;
 
-    if (*target != slider->getValue())
+    if (! exactlyEqual (*target, slider->getValue()))
         setInOneGesture (*slider, *target);
     return true;
 }

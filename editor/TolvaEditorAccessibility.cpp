@@ -1,6 +1,6 @@
-#include "TolvaEditorAccessibility.h"
+#include "editor/TolvaEditorAccessibility.h"
 
-#include "TolvanGrishEditor.h"
+#include "editor/TolvanGrishEditor.h"
 
 #include <functional>
 

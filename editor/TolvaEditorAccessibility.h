@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TolvaControlKeys.h"
-#include "TolvaFocusRing.h"
+#include "widgets/TolvaControlKeys.h"
+#include "widgets/TolvaFocusRing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
-#include "TolvaFocusRing.h"
+#include "widgets/TolvaFocusRing.h"
 
-#include "TolvaLookAndFeel.h"
+#include "widgets/TolvaLookAndFeel.h"
 
 #include <algorithm>
 

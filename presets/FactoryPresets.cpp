@@ -1,4 +1,4 @@
-#include "FactoryPresets.h"
+#include "presets/FactoryPresets.h"
 
 const std::vector<FactoryPreset>& factoryPresets()
 {

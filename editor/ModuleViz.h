@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeFrame.h"
+#include "plugin/ScopeFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
