@@ -10,6 +10,11 @@ endif()
 if(GRISH_JUCE_MAJOR LESS 8)
     include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
 else()
+    # The mends in cmake/juce-patches/ are written against Debian's 7.0.5 and
+    # none has been checked against a JUCE 8 tree yet; say so on every
+    # configure, so a build for release is never made this way unawares.
+    message(WARNING "Building against JUCE 8 without the framework mends of cmake/juce-patches/ "
+                    "(the LV2 run reallocation and the XML parser's hang on damaged text are not mended here)")
     function(grish_use_mended_juce)
     endfunction()
 endif()

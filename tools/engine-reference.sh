@@ -17,7 +17,10 @@ trap 'rm -rf "$work"' EXIT
 
 scenario_dir="$source_dir/tests/engine/reference"
 build_render() { # engine folder, program
-    g++ -std=c++17 -O3 -DNDEBUG -I"$1" -I"$scenario_dir" "$scenario_dir"/*.cpp "$1"/*.cpp -o "$2"
+    # Includes name their folder ("engine/EffectEngine.h"), so the engine's
+    # parent comes first; the pinned engine's own bare includes still resolve
+    # beside the including file.
+    g++ -std=c++17 -O3 -DNDEBUG -I"$(dirname "$1")" -I"$1" -I"$source_dir" "$scenario_dir"/*.cpp "$1"/*.cpp -o "$2"
 }
 
 mkdir -p "$work/pinned"

@@ -19,8 +19,17 @@ TEST (Vst3Host, DescribesThePlugin)
     EXPECT_EQ (d.version, GRISH_VERSION) << "the project's version";
     EXPECT_EQ (d.category, "Fx");
     EXPECT_FALSE (d.isInstrument);
-    EXPECT_EQ (d.numInputChannels, 2);
-    EXPECT_EQ (d.numOutputChannels, 2);
+    // The scan reads the channel counts from the module's description where
+    // the hosting has one; JUCE 8's reports none (0) before an instance exists.
+    for (const int channels : { d.numInputChannels, d.numOutputChannels })
+        EXPECT_TRUE (channels == 2 || channels == 0) << channels;
+    if (d.numInputChannels == 0)
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+        EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    }
 }
 
 TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
