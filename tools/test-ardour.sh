@@ -161,17 +161,17 @@ plain_set=(--set wobOn=off --set magOn=off --set noiseOn=off --set spaceOn=off -
 preset_plain_set=(--set noiseOn=off --set digOn=off)
 
 # lua_step STEP FORMAT: one step of session.lua, in a process of its own.
-# Ardour 7.3's export races with its own process thread and now and then
-# corrupts the heap: an abort or a segfault, with Ardour's own plug-ins too,
-# the more often the busier the machine (about one run in ten on one CPU of
-# a machine busy building, one in four unpinned). So it runs on one CPU, and
-# a run that crashed is run again, up to twice, from the same saved session
-# (a step saves before it exports).
+# Ardour 7.3's export now and then corrupts the heap and aborts or
+# segfaults, with no plug-in on the track too: rarely on an idle machine,
+# about one export in eight while the machine builds. So a run that crashed
+# is run again, up to three times, from the same saved session (a step saves
+# before it exports), on one CPU, where it seemed to crash less.
 pin=()
 taskset -c "$(($(nproc) - 1))" true 2>/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
+tries=4
 lua_step() {
     local step=$1 log="$work/$2-$1.log" try rc
-    for try in 1 2 3; do
+    for ((try = 1; try <= tries; try++)); do
         [ "$step" = record ] && rm -rf "$GRISH_SESSION_DIR"
         # In a subshell that outlives it, so that the word of a crash goes to the log.
         (
@@ -180,8 +180,9 @@ lua_step() {
         ) >"$log" 2>&1
         rc=$?
         [ $rc = 0 ] && return 0
-        [ $try -lt 3 ] && note "(ardour7-lua stopped in $2 $step with exit code $rc after:" \
-            "$(grep -E '^(ERROR|EXPORT)' "$log" | tail -n 1 | tr '\t' ' ')$(grep -E 'corrupt|double free|fault|Abort' "$log" | tail -n 1); again)"
+        [ $try -lt $tries ] && note "(ardour7-lua crashed in $2 $step, exit code $rc:" \
+            "$(grep -oE 'corrupt[a-z ()!_.-]*|double free[a-z ()!]*|free\(\)[a-z :]*[a-z]|Segmentation fault|Aborted' "$log" |
+                head -n 1)$(grep -qE '^EXPORT' "$log" && echo ' after its export'); again)"
     done
     return 1
 }

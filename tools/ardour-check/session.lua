@@ -127,10 +127,11 @@ local function controls()
 	local plugin = insert:to_insert():plugin(0)
 	local auto = insert:to_automatable()
 	local list = {}
-	-- Ports are walked by number: Plugin:nth_parameter, like every Lua call
-	-- that fills an argument by reference (get_parameter_descriptor,
-	-- LuaAPI.get_processor_param), leaves Ardour 7.3's heap corrupt, which
-	-- shows up as a double free in a later export.
+	-- Ports are walked by number, and ranges and values come from the
+	-- controls: Lua calls that fill an argument by reference
+	-- (Plugin:nth_parameter, get_parameter_descriptor,
+	-- LuaAPI.get_processor_param) made Ardour 7.3 crash far more often in
+	-- a later export (a double free).
 	for port = 0, plugin:parameter_count() - 1 do
 		if plugin:parameter_is_control(port) and plugin:parameter_is_input(port) then
 			local param = Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, port)
