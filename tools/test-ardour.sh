@@ -208,12 +208,20 @@ fi
 # Ardour 7.3's Lua cannot import audio: a region recorded from the Dummy
 # backend's (silent) inputs is overwritten on disk with the test signal.
 wavtool signal "$work/signal.wav" --rate $rate --pad 0.5 --seconds 3
-GRISH_SESSION_DIR="$work/record/grish" lua_step record session
-region=$(grep '^REGION' "$work/session-record.log" | head -n 1)
-mapfile -t sources < <(grep '^SOURCE' "$work/session-record.log" | cut -f 2)
-region_frames=$(cut -f 4 <<<"$region")
-if [ ${#sources[@]} = 2 ] && [ "$(cut -f 2,3 <<<"$region")" = "0	0" ] && [ "${region_frames:-0}" -ge $frames ] &&
-    wavtool split "$work/signal.wav" "${sources[0]}" "${sources[1]}" --frames "$region_frames"; then
+recorded() { # one region from the start, a file per side, long enough
+    GRISH_SESSION_DIR="$work/record/grish" lua_step record session || return 1
+    region=$(grep '^REGION' "$work/session-record.log" | head -n 1)
+    mapfile -t sources < <(grep '^SOURCE' "$work/session-record.log" | cut -f 2)
+    region_frames=$(cut -f 4 <<<"$region")
+    [ ${#sources[@]} = 2 ] && [ "$(cut -f 2,3 <<<"$region")" = "0	0" ] && [ "${region_frames:-0}" -ge $frames ]
+}
+# A recording on a busy machine may come out in pieces; it is made again.
+for ((try = 1; try <= tries; try++)); do
+    recorded && break
+    note "(the recording is not one stereo region from the start: $(grep -c '^REGION' "$work/session-record.log") regions," \
+        "${#sources[@]} files $(grep '^ERROR' "$work/session-record.log" | cut -f 2 | head -n 1); again)"
+done
+if [ "$try" -le "$tries" ] && wavtool split "$work/signal.wav" "${sources[0]}" "${sources[1]}" --frames "$region_frames"; then
     rm -rf "$work/record/grish/peaks/"*
     pass "a stereo region of $region_frames frames recorded in Ardour and replaced by the test signal"
 else

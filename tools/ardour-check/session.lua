@@ -68,9 +68,15 @@ if step == "record" then
 		ARDOUR.TrackMode.Normal, true, false)
 	local track = tracks:front()
 	tracks = nil
+	-- Each request takes effect in a later process cycle: on a busy machine
+	-- a roll requested at once may start before the track is armed.
 	track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+	wait_until(function() return track:rec_enable_control():get_value() == 1 end, 10)
 	Session:maybe_enable_record(false)
 	Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+	if not wait_until(function() return Session:actively_recording() end, 10) then
+		say("ERROR", "not recording")
+	end
 	-- A little more than asked for; the caller trims the files to the region.
 	local rolled = wait_until(function() return Session:transport_sample() > frames + block * 8 end, 120)
 	Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
