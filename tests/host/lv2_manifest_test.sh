@@ -12,17 +12,25 @@ if ! command -v lv2ls >/dev/null || ! command -v lv2info >/dev/null; then
     echo "lv2ls/lv2info missing: install lilv-utils (tools/setup-debian.sh does)"
     exit 1
 fi
+bundle=${bundle%/}
+[ -d "$bundle" ] || { echo "FAIL: no bundle at $bundle"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Only this bundle and the LV2 core descriptions; nothing from the user's home,
-# and no other copy of this plug-in (an installed one would be listed twice,
-# with lilv's warnings, and could lend the host its files).
-mkdir "$work/system-lv2"
+# lilv reads exactly this bundle, through a link of its own in a private
+# folder: the bundle's own folder may hold other plug-ins (the installed copy
+# sits in /usr/lib/lv2 with every other plug-in on the system), and those would
+# be read too, twice over if their folder were also on the path. From the
+# system folder only what describes no plug-in is linked (the LV2 core
+# descriptions), so no other plug-in is read, and no copy of this one (an
+# installed copy would be listed twice and could lend the host its files).
+mkdir "$work/under-test" "$work/system-lv2"
+ln -s "$(realpath "$bundle")" "$work/under-test/$(basename "$bundle")"
 for other in /usr/lib/lv2/*/; do
     [ -d "$other" ] || continue
+    grep -qsE '[:#][A-Za-z]*Plugin([^A-Za-z0-9_]|$)' "$other"manifest.ttl && continue
     grep -qsF "<$uri>" "$other"*.ttl || ln -s "$other" "$work/system-lv2/"
 done
-export HOME="$work" LV2_PATH="$(dirname "$bundle"):$work/system-lv2"
+export HOME="$work" LV2_PATH="$work/under-test:$work/system-lv2"
 failed=0
 fail() {
     echo "FAIL: $*"
@@ -45,10 +53,12 @@ info_has "name" "^[[:space:]]*Name:[[:space:]]+Tolvane Grish$"
 # The factory presets, first and last of those shipped.
 info_has "preset Default" "^[[:space:]]+Default$"
 info_has "preset Light Tape Touch" "^[[:space:]]+Light Tape Touch$"
-# The binary of exactly this bundle (lilv writes spaces as %20).
-bundle_uri="file://${bundle// /%20}"
-grep -E "^[[:space:]]*Binary:" "$work/info.txt" | head -n 1 | grep -qF " $bundle_uri/libTolvane%20Grish.so" ||
-    fail "lv2info: binary not in the bundle under test ($bundle_uri)"
+# The binary of exactly this bundle: lilv names it by the link it was given,
+# so its path (%-escaped, a space as %20) is followed to the real file.
+binary=$(grep -E "^[[:space:]]*Binary:" "$work/info.txt" | head -n 1 | sed -E 's/^[[:space:]]*Binary:[[:space:]]*file:\/\///')
+binary=$(printf '%b' "${binary//%/\\x}")
+[ -n "$binary" ] && [ "$(realpath -q "$binary")" = "$(realpath "$bundle")/libTolvane Grish.so" ] ||
+    fail "lv2info: binary '$binary' is not that of the bundle under test ($bundle)"
 # The author's address is a mailto: address, not the description's own path
 # (which an empty one resolves to).
 info_has "author e-mail" "Author Email:[[:space:]]+mailto:[^[:space:]]+@tolvane\.audio$"
