@@ -6,6 +6,10 @@
 #
 #   vst3-input-mapping-no-copy.patch     the VST3 wrapper allocated on the audio thread on every call
 #   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
+#   lv2-enable-port-drives-bypass.patch  the LV2 enable port forced the bypass off, under a lock
+#   lv2-switch-types-and-units.patch     LV2 switches were floats and no parameter had a unit
+#   lv2-answer-patch-get.patch           a host's patch:Get went unanswered
+#   lv2-factory-presets-file.patch       LV2 hosts took the factory presets for the user's
 #   message-manager-lock-release.patch   releasing a MessageManager::Lock raced the message thread
 #   number-parser-exponent-overflow.patch  a long exponent in a number overflowed an int (damaged states)
 #   xml-parser-no-hang-after-skipped-markup.patch  the XML parser hung on some damaged text (damaged states)
@@ -56,7 +60,9 @@ endfunction()
 
 grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch
                 COPY juce_audio_processors/format_types/juce_VST3Common.h)
-grish_mend_juce(PATCHES lv2-run-buffer-no-realloc.patch
+grish_mend_juce(PATCHES lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch
+                        lv2-switch-types-and-units.patch lv2-answer-patch-get.patch
+                        lv2-factory-presets-file.patch
                 COPY juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
                      juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
 grish_mend_juce(PATCHES message-manager-lock-release.patch

@@ -27,7 +27,7 @@ TolvanGrishProcessor::TolvanGrishProcessor()
     , snapshotReader (apvts)
     , presets (apvts, [this] { switchFadeRequested.store (true); })
 {
-    bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
+    bypassParameter = apvts.getParameter (ParamIDs::bypass);
     scopeFrames.fill (ScopeFrame{});
     readSnapshot (engine.params);
 }
@@ -56,7 +56,7 @@ void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
     engine.prepare (sampleRate);
     readSnapshot (engine.params);
     bypassRamp.reset (sampleRate, bypassFadeSeconds);
-    bypassRamp.setCurrentAndTargetValue (switchIsOn (bypassValue->load()) ? 1.0f : 0.0f);
+    bypassRamp.setCurrentAndTargetValue (switchIsOn (bypassParameter->getValue()) ? 1.0f : 0.0f);
     scopeFifo.reset();
     // Nothing is playing yet, so a preset chosen before now needs no fade.
     switchFadeRequested.store (false);
@@ -93,7 +93,7 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     ParamSnapshot fresh;
     readSnapshot (fresh);
     updateSwitchFade (fresh);
-    bypassRamp.setTargetValue (switchIsOn (bypassValue->load()) ? 1.0f : 0.0f);
+    bypassRamp.setTargetValue (switchIsOn (bypassParameter->getValue()) ? 1.0f : 0.0f);
 
     float inputPeak = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
@@ -315,6 +315,11 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
         presets.readState (*xml);
     }
+}
+
+juce::AudioProcessorParameter* TolvanGrishProcessor::getBypassParameter() const
+{
+    return bypassParameter;
 }
 
 bool TolvanGrishProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -59,6 +59,10 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Our crossfaded bypass is the one hosts' bypass buttons drive: the
+    // framework's wrappers then add no bypass of their own.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     // Message thread: copies up to 256 waiting frames, oldest first, into
     // `destination` (room for 256) and returns how many.
     int popScopeFrames (ScopeFrame* destination);
@@ -101,7 +105,9 @@ private:
     juce::AbstractFifo scopeFifo{ scopeQueueSize };
     std::array<ScopeFrame, scopeQueueSize> scopeFrames;
 
-    std::atomic<float>* bypassValue = nullptr;
+    // Read from the parameter itself, which every host path sets, the LV2
+    // enable port's without notifying anyone (see cmake/juce-patches/).
+    juce::RangedAudioParameter* bypassParameter = nullptr;
 
     // A preset switch dips the processed sound for a few milliseconds: the
     // old settings fade out, the new ones fade in. Smoothed controls would

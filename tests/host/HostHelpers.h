@@ -149,6 +149,51 @@ inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& 
     return nullptr;
 }
 
+// Switches `bypass` (a host's bypass control or the plug-in's own) to `on`
+// while a tone plays, and returns the input and output from the first block
+// after the switch, 0.1 s of each channel 0.
+struct BypassRun
+{
+    std::vector<float> input, output;
+};
+
+inline BypassRun switchBypassWhilePlaying (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& bypass,
+                                           bool on, int block = 512)
+{
+    Signal signal;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i) // settle on the current setting
+    {
+        signal.fill (buffer);
+        plugin.processBlock (buffer, midi);
+    }
+    bypass.setValue (on ? 1.0f : 0.0f);
+    BypassRun run;
+    for (int done = 0; done < 4800; done += block)
+    {
+        signal.fill (buffer);
+        run.input.insert (run.input.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        plugin.processBlock (buffer, midi);
+        run.output.insert (run.output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+    return run;
+}
+
+// The plug-in's own 20 ms crossfade: the output still differs from the input
+// as the switch begins (a pass-through bypass gives the input at once), and
+// is the input itself from 20 ms on.
+inline void expectCrossfadeToTheInput (const BypassRun& run, double rate = 48000.0)
+{
+    const auto fadeEnd = static_cast<size_t> (0.02 * rate);
+    float differenceAtStart = 0.0f;
+    for (size_t i = 0; i < 64; ++i)
+        differenceAtStart = std::max (differenceAtStart, std::abs (run.output[i] - run.input[i]));
+    EXPECT_GT (differenceAtStart, 1e-4f) << "the bypass took effect at once, with no crossfade";
+    for (size_t i = fadeEnd + 64; i < run.output.size(); ++i)
+        ASSERT_EQ (run.output[i], run.input[i]) << "not the input " << i << " samples after the switch";
+}
+
 // Shows the plug-in's editor in a real window while the test runs, then
 // takes it down the way a host does.
 class OpenEditor

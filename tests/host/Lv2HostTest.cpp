@@ -161,6 +161,29 @@ TEST (Lv2Host, EverySettingSoundsAsInTheVst3)
                 << items[i - 1][0].second << " vs " << items[i][0].second;
 }
 
+// The host's enable port drives our crossfaded bypass, and, left enabled,
+// leaves our own bypass where it is set (it used to force it off every block).
+TEST (Lv2Host, TheEnablePortDrivesTheCrossfadedBypassAndLeavesOursAlone)
+{
+    auto lv2 = loadLv2Plugin (rate, block);
+    ASSERT_NE (lv2, nullptr);
+    auto* hostBypass = lv2->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr) << "the host sees the enable port";
+    juce::AudioProcessorParameter* ours = nullptr;
+    for (auto* param : lv2->getParameters())
+        if (param != hostBypass && param->getName (100) == "Bypass")
+            ours = param;
+    ASSERT_NE (ours, nullptr);
+    lv2->prepareToPlay (rate, block);
+
+    SCOPED_TRACE ("our own bypass, the enable port left enabled");
+    expectCrossfadeToTheInput (switchBypassWhilePlaying (*lv2, *ours, true, block));
+    switchBypassWhilePlaying (*lv2, *ours, false, block);
+
+    SCOPED_TRACE ("the host's bypass");
+    expectCrossfadeToTheInput (switchBypassWhilePlaying (*lv2, *hostBypass, true, block));
+}
+
 // The bundle's presets are the factory programs (a host lists them in an
 // order of its own), and applying one is heard: "Telephone" is mono.
 TEST (Lv2Host, PresetsAreTheFactoryPrograms)

@@ -37,10 +37,10 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 55) << "53 of ours, the wrapper's own Bypass and its program change";
+    ASSERT_EQ (params.size(), 54) << "53 of ours (the bypass among them) and the wrapper's program change";
 
     // Every parameter in creation order, with the text of its default value
-    // as the host shows it, and the wrapper's own bypass last.
+    // as the host shows it.
     const std::pair<const char*, const char*> expected[] = {
         { "Input", "0.0" },
         { "Output", "0.0" },
@@ -95,10 +95,9 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
         { "Magnetic Dropouts", "20.0" },
         { "Magnetic Stereo", "50.0" },
         { "Magnetic Flux", "0.0" },
-        { "Bypass", "Off" },
         { "Program", "Default" },
     };
-    ASSERT_EQ (std::size (expected), 55u);
+    ASSERT_EQ (std::size (expected), 54u);
     for (size_t i = 0; i < std::size (expected); ++i)
     {
         auto* param = params[static_cast<int> (i)];
@@ -118,6 +117,25 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
     auto* eqHigh = findParameter (*plugin, "High Cut");
     eqHigh->setValue (0.5f);
     EXPECT_EQ (eqHigh->getCurrentValueAsText().getFloatValue(), 6000.0f);
+}
+
+// The host's bypass is ours: one "Bypass", and switching it crossfades.
+TEST (Vst3Host, TheHostsBypassIsTheCrossfadedOne)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto* hostBypass = plugin->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+    EXPECT_EQ (hostBypass, findParameter (*plugin, "Bypass"));
+    int named = 0;
+    for (auto* param : plugin->getParameters())
+        named += param->getName (100) == "Bypass" ? 1 : 0;
+    EXPECT_EQ (named, 1);
+
+    plugin->prepareToPlay (48000.0, 512);
+    expectCrossfadeToTheInput (switchBypassWhilePlaying (*plugin, *hostBypass, true));
+    const auto back = switchBypassWhilePlaying (*plugin, *hostBypass, false);
+    EXPECT_NE (back.output.back(), back.input.back()) << "processing again";
 }
 
 TEST (Vst3Host, AcceptsMonoAndStereoButNotMonoToStereo)

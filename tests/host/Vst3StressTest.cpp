@@ -228,12 +228,11 @@ TEST (Vst3Stress, ThirtyTwoInstancesSideBySide)
     check.expectClean ("32 instances");
 }
 
-TEST (Vst3Conformance, StateRoundTripIsByteIdenticalAndKeepsBothBypasses)
+TEST (Vst3Conformance, StateRoundTripIsByteIdenticalAndKeepsTheBypass)
 {
     auto source = loadPlugin();
     ASSERT_NE (source, nullptr);
-    findParameter (*source, "Bypass")->setValue (1.0f); // ours, the first "Bypass"
-    source->getParameters().getLast()->setValue (1.0f); // the wrapper's own
+    source->getBypassParameter()->setValue (1.0f); // the host's bypass button, which is ours
     findParameter (*source, "Noise Type")->setValue (0.6f);
 
     juce::MemoryBlock first;
@@ -246,6 +245,6 @@ TEST (Vst3Conformance, StateRoundTripIsByteIdenticalAndKeepsBothBypasses)
     EXPECT_EQ (first, second);
 
     EXPECT_EQ (findParameter (*copy, "Bypass")->getCurrentValueAsText(), "On");
-    EXPECT_EQ (copy->getParameters().getLast()->getValue(), 1.0f) << "the host-side bypass survives too";
+    EXPECT_EQ (copy->getBypassParameter()->getValue(), 1.0f);
     EXPECT_EQ (findParameter (*copy, "Noise Type")->getCurrentValueAsText(), "Static");
 }

@@ -97,5 +97,29 @@ check_points noiseType "Vinyl=0 Tape=1 Hum=2 Static=3 VHS=4 Dust=5"
 check_points disType "Tube=0 Tape=1 Diode=2 Fold=3"
 check_points noiseOn "Off=0 On=1"
 
+# What a host makes of the values: switches are booleans (a toggle, not a
+# 0..1 slider), and the units LV2 hosts know come with the numbers.
+parameter_block() { # parameter id -> its lines in dsp.ttl
+    awk -v id="plug:$1" '$0 == id { inside = 1; next } /^[^ \t]/ { inside = 0 } inside' "$bundle/dsp.ttl"
+}
+parameter_block noiseOn | grep -q "rdfs:range atom:Bool" || fail "noiseOn is not declared a boolean"
+parameter_block noiseAmt | grep -q "rdfs:range atom:Float" || fail "noiseAmt is not declared a float"
+for pair in inGain=db eqLow=hz spacePre=ms noiseAmt=pc width=pc; do
+    parameter_block "${pair%=*}" | grep -q "units:unit units:${pair#*=} ;" || fail "${pair%=*} is not in units:${pair#*=}"
+done
+parameter_block eqTone | grep -q "units:unit" && fail "eqTone has a unit, it has none"
+
+# The factory presets in a file of their own, each with a comment: the form
+# hosts list as the plug-in's own presets rather than the user's.
+if [ -f "$bundle/presets.ttl" ]; then
+    presets=$(grep -c "a pset:Preset" "$bundle/presets.ttl")
+    comments=$(grep -c "rdfs:comment" "$bundle/presets.ttl")
+    [ "$presets" = 25 ] && [ "$comments" = 25 ] || fail "presets.ttl: $presets presets and $comments comments, expected 25 each"
+    grep -q "rdfs:comment \"Tape (factory preset)\"" "$bundle/presets.ttl" || fail "presets.ttl: no comment with a category"
+else
+    fail "no presets.ttl in the bundle"
+fi
+grep -q "rdfs:label" "$bundle/manifest.ttl" && fail "a preset is still described inline in manifest.ttl"
+
 [ $failed = 0 ] && echo "PASS"
 exit $failed
