@@ -17,9 +17,10 @@
 # the sessions (--keep leaves it and says where). One line per check, PASS
 # or FAIL with its figures, then "N passed, N failed"; exit 1 on a failure.
 #
-# The VST3 today lists two parameters named Bypass: ours and the one the
-# framework's wrapper adds. One is expected; --allow-two-bypass (or
-# GRISH_ALLOW_TWO_BYPASS=1) makes two a warning until ours is handed over.
+# One parameter named Bypass is expected, ours, which the host's bypass
+# drives. Builds from before it was handed to the framework list a second
+# one, the VST3 wrapper's: --allow-two-bypass (or GRISH_ALLOW_TWO_BYPASS=1)
+# makes that a warning, to compare with such a build.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=${GRISH_BUILD_DIR:-"$HOME/.cache/tolvane-grish/build"}
