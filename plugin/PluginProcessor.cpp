@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "editor/TolvanGrishEditor.h"
+#include "parameters/ExactRestore.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/ParameterLayout.h"
 
@@ -313,6 +314,7 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
     if (auto xml = readStateXml (data, sizeInBytes))
     {
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        settleParametersOnState (apvts, *xml);
         presets.readState (*xml);
     }
 }

@@ -8,7 +8,7 @@ cd "$here/.."
 formatter=clang-format-14
 command -v "$formatter" >/dev/null || { echo "$formatter missing: run tools/setup-debian.sh"; exit 1; }
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    mapfile -d '' sources < <(git ls-files -z -- '*.h' '*.cpp')
+    mapfile -d '' sources < <(git ls-files -z -co --exclude-standard -- '*.h' '*.cpp')
 else
     mapfile -d '' sources < <(find . -path ./tests/fuzz/seeds -prune -o \( -name '*.h' -o -name '*.cpp' \) -print0)
 fi

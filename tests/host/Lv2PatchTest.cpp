@@ -54,7 +54,7 @@ public:
         if (descriptor == nullptr)
             return;
 
-        options[0] = { LV2_OPTIONS_INSTANCE, 0, urids (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+        options[0] = { LV2_OPTIONS_INSTANCE,  0,        urids (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
                        urids (LV2_ATOM__Int), &maxBlock };
         const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
         const auto path = bundle.getFullPathName() + "/";
@@ -173,8 +173,8 @@ TEST (Lv2Patch, GetIsAnsweredWithEveryValueInItsType)
         const char* id;
         const char* type;
         float value;
-    } expected[] = { { "noiseOn", LV2_ATOM__Bool, 1.0f },    { "noisePost", LV2_ATOM__Bool, 0.0f },
-                     { "bypass", LV2_ATOM__Bool, 0.0f },     { "noiseAmt", LV2_ATOM__Float, 25.0f },
+    } expected[] = { { "noiseOn", LV2_ATOM__Bool, 1.0f },     { "noisePost", LV2_ATOM__Bool, 0.0f },
+                     { "bypass", LV2_ATOM__Bool, 0.0f },      { "noiseAmt", LV2_ATOM__Float, 25.0f },
                      { "eqHigh", LV2_ATOM__Float, 20000.0f }, { "disType", LV2_ATOM__Float, 0.0f } };
     for (const auto& e : expected)
     {

@@ -217,6 +217,35 @@ TEST (Processor, StateRoundTripRestoresEveryParameter)
     }
 }
 
+// A host may leave a switch at an in-between value (0.6 reads as on) and
+// restore a state that says on: the restore must still put it at exactly 1,
+// or the host's comparison of what it restored fails. A parameter the state
+// lacks goes to its default.
+TEST (Processor, RestoreSetsEveryParameterExactlyToTheState)
+{
+    TolvanGrishProcessor processor;
+    auto* noiseOn = processor.apvts.getParameter (ParamIDs::noiseOn);
+    auto* noisePost = processor.apvts.getParameter (ParamIDs::noisePost);
+    auto* mix = processor.apvts.getParameter (ParamIDs::mix);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    noiseOn->setValueNotifyingHost (0.6f);   // on, as the state says
+    noisePost->setValueNotifyingHost (0.4f); // off, as the state says
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (noiseOn->getValue(), 1.0f);
+    EXPECT_EQ (noisePost->getValue(), 0.0f);
+
+    auto xml = TolvanGrishProcessor::readStateXml (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (xml, nullptr);
+    xml->removeChildElement (xml->getChildByAttribute ("id", ParamIDs::mix), true);
+    juce::MemoryBlock withoutMix;
+    juce::AudioProcessor::copyXmlToBinary (*xml, withoutMix);
+    mix->setValueNotifyingHost (0.3f);
+    processor.setStateInformation (withoutMix.getData(), static_cast<int> (withoutMix.getSize()));
+    EXPECT_EQ (mix->getValue(), mix->getDefaultValue());
+}
+
 TEST (Processor, UnreadableStatesAreIgnored)
 {
     TolvanGrishProcessor processor;
