@@ -71,11 +71,6 @@ public:
     void readSnapshot (ParamSnapshot& snapshot) const;
 
     juce::AudioProcessorValueTreeState apvts;
-
-private:
-    SnapshotReader snapshotReader; // made from apvts, so declared after it
-
-public:
     std::atomic<float> inputPeakDb{ silenceDb };
     std::atomic<float> outputPeakDb{ silenceDb };
 
@@ -104,6 +99,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp;
     juce::AbstractFifo scopeFifo{ scopeQueueSize };
     std::array<ScopeFrame, scopeQueueSize> scopeFrames;
+
+    SnapshotReader snapshotReader; // made from apvts, declared above
 
     // Read from the parameter itself, which every host path sets, the LV2
     // enable port's without notifying anyone (see cmake/juce-patches/).
