@@ -94,9 +94,13 @@ void TolvaLedStackSelector::mouseUp (const juce::MouseEvent& e)
     if (items.isEmpty())
         return;
     const int row = rowAt (e.y);
+    if (onGesture)
+        onGesture (true);
     setSelected (row);
     if (onChange)
         onChange (row);
+    if (onGesture)
+        onGesture (false);
 }
 
 void TolvaLedStackSelector::paint (juce::Graphics& g)

@@ -20,8 +20,9 @@ public:
 
     // Called with the clicked row, also when it was already selected.
     std::function<void (int)> onChange;
-    // Called with true before and false after a change from the keyboard or
-    // a screen reader, so that the owner can make it one change gesture.
+    // Called with true before and false after a change from a click, the
+    // keyboard or a screen reader, so that the owner can make it one change
+    // gesture (hosts record automation by touch and undo by gesture).
     std::function<void (bool starting)> onGesture;
 
     void setItems (const juce::StringArray& newItems);

@@ -407,6 +407,32 @@ TEST (EditorKeyboard, TabAndShiftTabWalkTheReadingOrderAndWrap)
     EXPECT_EQ (f.focusedTitle(), std::end (tabOrder)[-2]);
 }
 
+// A click on a type selector is one change gesture too, as the keys are.
+TEST (EditorMouse, AClickOnATypeSelectorIsOneGesture)
+{
+    WindowedEditor f;
+    const struct
+    {
+        const char* title;
+        const juce::String& id;
+        int row;
+    } cases[] = { { "DISTORT Type", ParamIDs::disType, 3 },
+                  { "DISTORT Type", ParamIDs::disType, 1 },
+                  { "NOISE Type", ParamIDs::noiseType, 4 } };
+    for (const auto& c : cases)
+    {
+        auto& selector = dynamic_cast<TolvaLedStackSelector&> (f.control (c.title));
+        const auto rows = selector.getItems().size();
+        const auto centre = selector.getLocalBounds().toFloat().getCentre();
+        const float rowHeight = static_cast<float> (selector.getHeight()) / static_cast<float> (rows);
+        const juce::Point<float> onRow (centre.x, rowHeight * (static_cast<float> (c.row) + 0.5f));
+        HostRecord host (f.parameter (c.id));
+        f.click (f.editor->getLocalPoint (&selector, onRow));
+        EXPECT_EQ (f.plain (c.id), static_cast<float> (c.row)) << c.title;
+        EXPECT_EQ (host.take(), "[v]") << c.title << " row " << c.row;
+    }
+}
+
 TEST (EditorKeyboard, KeysMoveKnobsSelectorsAndSwitchesEachInOneGesture)
 {
     WindowedEditor f;
