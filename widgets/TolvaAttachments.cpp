@@ -34,8 +34,9 @@ void TolvaParameterAttachment::sendInitialUpdate()
 
 void TolvaParameterAttachment::refreshIfChanged()
 {
-    if (changedElsewhere.exchange (false))
-        show (parameter.getValue());
+    const float now = parameter.getValue();
+    if (changedElsewhere.exchange (false) || ! exactlyEqual (now, shownValue))
+        show (now);
 }
 
 void TolvaParameterAttachment::parameterValueChanged (int, float newValue)
@@ -52,6 +53,7 @@ void TolvaParameterAttachment::parameterValueChanged (int, float newValue)
 
 void TolvaParameterAttachment::show (float normalisedValue)
 {
+    shownValue = normalisedValue;
     if (showValue != nullptr)
         showValue (parameter.convertFrom0to1 (normalisedValue));
 }

@@ -38,7 +38,9 @@ public:
 
     // Shows the parameter's current value now.
     void sendInitialUpdate();
-    // Message thread: shows the value if it changed on another thread.
+    // Message thread: shows the value if it changed on another thread, or
+    // without notifying anyone (as the LV2 enable port sets the bypass, to
+    // keep locks off the audio thread).
     void refreshIfChanged();
 
     // Changes from the control, in the parameter's own units.
@@ -58,6 +60,7 @@ private:
     std::function<void (float)> showValue;
     const std::thread::id messageThread = std::this_thread::get_id();
     std::atomic<bool> changedElsewhere{ false };
+    float shownValue = -1.0f; // normalised; message thread only
 
     JUCE_DECLARE_NON_COPYABLE (TolvaParameterAttachment)
 };

@@ -186,6 +186,20 @@ TEST (EditorRefresh, AutomationFromTheAudioThreadShowsAtTheNextRefresh)
     EXPECT_EQ (magnitude->getValue(), 0.25f) << "showing it does not write it back";
 }
 
+// The LV2 wrapper's enable port sets the bypass without notifying anyone (a
+// listener's lock has no place on the audio thread); the switch shows it all
+// the same at the next refresh.
+TEST (EditorRefresh, ASilentlySetBypassShowsAtTheNextRefresh)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    const auto& bypassButton = dynamic_cast<const juce::Button&> (e.getBypassButton());
+    ASSERT_FALSE (bypassButton.getToggleState());
+    f.processor.getBypassParameter()->setValue (1.0f);
+    e.refresh();
+    EXPECT_TRUE (bypassButton.getToggleState());
+}
+
 TEST (EditorRefresh, SelectorClicksSetTheChoiceParameter)
 {
     EditorFixture f;
