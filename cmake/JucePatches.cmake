@@ -5,6 +5,7 @@
 # build go on with unmended code.
 #
 #   vst3-input-mapping-no-copy.patch     the VST3 wrapper allocated on the audio thread on every call
+#   vst3-program-change-as-state.patch   a host's program change reached the host again after its later edits
 #   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
 #   lv2-enable-port-drives-bypass.patch  the LV2 enable port forced the bypass off, under a lock
 #   lv2-switch-types-and-units.patch     LV2 switches were floats and no parameter had a unit
@@ -36,6 +37,9 @@ function(grish_mend_juce)
     endforeach()
 
     foreach(patch ${ARG_PATCHES})
+        # An edited patch configures again.
+        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                     "${grish_juce_patch_dir}/${patch}")
         execute_process(
             COMMAND "${GRISH_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
                     -i "${grish_juce_patch_dir}/${patch}"
@@ -60,11 +64,11 @@ endfunction()
 
 grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch
                 COPY juce_audio_processors/format_types/juce_VST3Common.h)
-grish_mend_juce(PATCHES lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch
+grish_mend_juce(PATCHES vst3-program-change-as-state.patch
+                        lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch
                         lv2-switch-types-and-units.patch lv2-answer-patch-get.patch
                         lv2-factory-presets-file.patch
-                COPY juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
-                     juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
+                COPY juce_audio_plugin_client)
 grish_mend_juce(PATCHES message-manager-lock-release.patch
                 COPY juce_events)
 grish_mend_juce(PATCHES number-parser-exponent-overflow.patch xml-parser-no-hang-after-skipped-markup.patch
@@ -86,7 +90,11 @@ function(grish_compile_mended target path)
 endfunction()
 grish_compile_mended(juce_core juce_core/)
 grish_compile_mended(juce_events juce_events/)
-grish_compile_mended(juce_audio_plugin_client_LV2 juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
+# The plug-in client module is copied whole, so that every file its wrappers
+# include by relative path is the same copy the angle-bracket includes find.
+foreach(part utils VST3 LV2 Standalone)
+    grish_compile_mended(juce_audio_plugin_client_${part} juce_audio_plugin_client/)
+endforeach()
 
 function(grish_use_mended_juce)
     foreach(target ${ARGN})

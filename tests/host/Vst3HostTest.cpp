@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 // Loads the built VST3 bundle through the framework's VST3 hosting, exactly
 // as a DAW would, and checks what the host sees.
@@ -284,4 +285,122 @@ TEST (Vst3Host, ProgramListSwitchesAndSurvivesRestoreThenResend)
     pumpMessages (50);
     EXPECT_LT (listen (*restored, signal).second, 1e-4f) << "Clean";
     restored->releaseResources();
+}
+
+namespace
+{
+using HostView = std::map<juce::String, juce::String>;
+
+// What the host shows for each parameter, by name. Its text: a switch the
+// host set to 0.37 shows "Off" and is saved as off.
+HostView hostView (juce::AudioPluginInstance& plugin)
+{
+    HostView view;
+    for (auto* param : plugin.getParameters())
+        view[param->getName (100)] = param->getCurrentValueAsText();
+    return view;
+}
+
+// Plays a few blocks and lets the host's message loop run, so that whatever
+// the plug-in reports back (output parameter changes, restart requests) has
+// reached the host.
+void playAndSettle (juce::AudioPluginInstance& plugin)
+{
+    Signal signal;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            signal.fill (buffer);
+            plugin.processBlock (buffer, midi);
+        }
+        pumpMessages (60);
+    }
+}
+
+// What a fresh instance shows after restoring the plug-in's saved state:
+// what the plug-in really holds.
+HostView savedView (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    auto restored = loadPlugin();
+    if (restored == nullptr)
+        return {};
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpMessages (60);
+    return hostView (*restored);
+}
+
+void expectSameViews (const HostView& shown, const HostView& saved)
+{
+    ASSERT_EQ (shown.size(), saved.size());
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ (text, saved.at (name)) << name << ": the host shows one value, the plug-in saves another";
+}
+} // namespace
+
+// A program the host picks takes its place among the host's edits: what the
+// host sets after it stays, the host learns every value the program changed,
+// and what it shows is what the plug-in saves. The wrapper takes another
+// path when the host's thread is the plug-in's message thread (an open
+// editor on Linux), so both are tried.
+TEST (Vst3Host, AProgramChangeTakesItsPlaceAmongTheHostsEdits)
+{
+    for (const bool editorOpen : { false, true })
+    {
+        SCOPED_TRACE (editorOpen ? "editor open" : "no editor");
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        std::unique_ptr<OpenEditor> window;
+        if (editorOpen)
+            window = std::make_unique<OpenEditor> (*plugin);
+
+        auto* program = findParameter (*plugin, "Program");
+        auto* amount = findParameter (*plugin, "Distort Amount");
+        auto* width = findParameter (*plugin, "Width");
+        ASSERT_TRUE (program != nullptr && amount != nullptr && width != nullptr);
+        program->setValueNotifyingHost (program->getValueForText ("Telephone"));
+        amount->setValueNotifyingHost (amount->getValueForText ("99"));
+        playAndSettle (*plugin);
+
+        EXPECT_EQ (plugin->getCurrentProgram(), 14);
+        EXPECT_EQ (amount->getCurrentValueAsText(), "99.0") << "the host's later edit stays";
+        EXPECT_EQ (width->getCurrentValueAsText(), "0") << "the host learns the program's values";
+        const auto shown = hostView (*plugin);
+        expectSameViews (shown, savedView (*plugin));
+        plugin->releaseResources();
+    }
+}
+
+// A host that randomises every parameter, its program among them (last, as
+// the wrapper lists it), then saves and later restores, finds what it showed.
+TEST (Vst3Host, EveryParameterRandomisedSavedAndRestoredComesBackAsShown)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    juce::Random random (23);
+    const auto randomiseAll = [&] (bool includingProgram)
+    {
+        for (auto* param : plugin->getParameters())
+            if (includingProgram || param->getName (100) != "Program")
+                param->setValueNotifyingHost (random.nextFloat());
+        playAndSettle (*plugin);
+    };
+
+    randomiseAll (true);
+    const auto shown = hostView (*plugin);
+    expectSameViews (shown, savedView (*plugin));
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    randomiseAll (false);
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    playAndSettle (*plugin);
+    expectSameViews (shown, hostView (*plugin));
+    plugin->releaseResources();
 }

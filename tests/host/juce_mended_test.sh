@@ -29,6 +29,7 @@ expect() {
 }
 
 expect "VST3 wrapper" 'TolvaneGrish_VST3\.dir/.*\.o(bj)?$' juce_audio_processors/format_types/juce_VST3Common.h
+expect "VST3 wrapper" 'TolvaneGrish_VST3\.dir/.*VST3\.cpp\.o(bj)?$' juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
 if grep -q 'TolvaneGrish_LV2\.dir/' <<<"$deps"; then # the LV2 is built on Linux only
     expect "LV2 wrapper" 'TolvaneGrish_LV2\.dir/.*LV2\.cpp\.o(bj)?$' juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
 fi
