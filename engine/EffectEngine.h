@@ -47,6 +47,15 @@ public:
     // Processes n samples (1 … 64) of both channels in place. Never allocates.
     void process (float* left, float* right, int n);
 
+    // The next call starts a control tick at which every smoothed control
+    // jumps to its target, as after prepare: for a switch of the whole
+    // setting at a silent point, where a glide would only smear it.
+    void jumpToSettings()
+    {
+        tickCounter = 0;
+        firstTick = true;
+    }
+
     // What the editor pictures since the last call. The extremes start over;
     // the wobble delay is a current value and stays.
     VizProbe takeProbe()

@@ -26,7 +26,7 @@ TolvanGrishProcessor::TolvanGrishProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
     , snapshotReader (apvts)
-    , presets (apvts, [this] { switchFadeRequested.store (true); })
+    , presets (apvts, { [this] (const PresetValues& values) { beginSwitch (values); }, [this] { endSwitch(); } })
 {
     bypassParameter = apvts.getParameter (ParamIDs::bypass);
     scopeFrames.fill (ScopeFrame{});
@@ -55,15 +55,60 @@ void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     engine.prepare (sampleRate);
-    readSnapshot (engine.params);
     bypassRamp.reset (sampleRate, bypassFadeSeconds);
     bypassRamp.setCurrentAndTargetValue (switchIsOn (bypassParameter->getValue()) ? 1.0f : 0.0f);
     scopeFifo.reset();
     // Nothing is playing yet, so a preset chosen before now needs no fade.
-    switchFadeRequested.store (false);
     switchFade = SwitchFade::idle;
     switchGain = 1.0f;
     switchGainStep = 1.0f / static_cast<float> (std::max (1.0, std::round (switchFadeSeconds * sampleRate)));
+    takeSettings();
+    if (switchFade == SwitchFade::fadingOut)
+    {
+        engine.params = switchSettings;
+        switchFade = SwitchFade::idle;
+    }
+}
+
+void TolvanGrishProcessor::beginSwitch (const PresetValues& values)
+{
+    // Counted before the setting is posted, so that the audio thread, which
+    // looks at the count before it reads the parameters, never takes a
+    // switch whose writes are under way for a finished one.
+    switchWritesPending.fetch_add (1);
+    ParamSnapshot planned;
+    readSnapshot (planned);
+    snapshotReader.readPlanned (planned, values);
+    switchMailbox.post (planned);
+}
+
+void TolvanGrishProcessor::endSwitch()
+{
+    switchWritesPending.fetch_sub (1);
+}
+
+void TolvanGrishProcessor::takeSettings()
+{
+    // The order matters, and every atomic involved is sequentially
+    // consistent. The pending count is read first, then the parameters, then
+    // the mailbox: a parameter write that `fresh` saw comes after its switch
+    // was posted, so that switch is taken here and `fresh` is not used; and
+    // a count of zero read first means every switch taken so far is written.
+    const bool writesSettled = switchWritesPending.load() == 0;
+    ParamSnapshot fresh;
+    readSnapshot (fresh);
+    if (switchMailbox.take (switchSettings))
+    {
+        holdingSwitchSettings = true;
+        switchFade = SwitchFade::fadingOut;
+    }
+
+    // While the old sound fades out it keeps its old settings.
+    if (switchFade == SwitchFade::fadingOut)
+        return;
+    if (holdingSwitchSettings && writesSettled)
+        holdingSwitchSettings = false;
+    engine.params = holdingSwitchSettings ? switchSettings : fresh;
 }
 
 void TolvanGrishProcessor::releaseResources() {}
@@ -91,9 +136,7 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (right != nullptr)
         sanitiseInput (right, numSamples);
 
-    ParamSnapshot fresh;
-    readSnapshot (fresh);
-    updateSwitchFade (fresh);
+    takeSettings();
     bypassRamp.setTargetValue (switchIsOn (bypassParameter->getValue()) ? 1.0f : 0.0f);
 
     float inputPeak = 0.0f;
@@ -112,21 +155,6 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     inputPeakDb.store (peakToDb (inputPeak));
     outputPeakDb.store (peakToDb (outputPeak));
-}
-
-void TolvanGrishProcessor::updateSwitchFade (ParamSnapshot& fresh)
-{
-    // A switch raises the request before it moves any parameter, so a
-    // snapshot that already holds new values always comes with the request
-    // in view: it is looked at after the parameters were read.
-    if (switchFadeRequested.exchange (false))
-        switchFade = SwitchFade::fadingOut;
-    else if (switchFade == SwitchFade::fadingOut && switchGain <= 0.0f)
-        switchFade = SwitchFade::fadingIn;
-
-    // While the old sound fades out it keeps its old settings.
-    if (switchFade != SwitchFade::fadingOut)
-        engine.params = fresh;
 }
 
 float TolvanGrishProcessor::nextSwitchGain()
@@ -160,6 +188,11 @@ void TolvanGrishProcessor::sanitiseInput (float* samples, int n)
     }
 }
 
+int TolvanGrishProcessor::samplesUntilSilent() const
+{
+    return std::max (1, static_cast<int> (std::ceil (switchGain / switchGainStep)));
+}
+
 void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
 {
     float dryL[chunkSize];
@@ -172,33 +205,42 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
     else
         std::copy (left, left + n, monoScratch);
 
+    ScopeFrame frame;
     // A mono instance runs the stereo engine on a pair of identical signals.
     float* engineRight = right != nullptr ? right : monoScratch;
-    for (int start = 0; start < n; start += EffectEngine::maxBlockSize)
+    for (int start = 0; start < n;)
     {
-        const int piece = std::min (EffectEngine::maxBlockSize, n - start);
+        int piece = std::min (EffectEngine::maxBlockSize, n - start);
+        // A fading switch ends a piece where the fade reaches silence.
+        if (switchFade == SwitchFade::fadingOut)
+            piece = std::min (piece, samplesUntilSilent());
         engine.process (left + start, engineRight + start, piece);
-    }
-    if (right == nullptr)
-        for (int i = 0; i < n; ++i)
-            left[i] = 0.5f * (left[i] + monoScratch[i]);
 
-    ScopeFrame frame;
+        // The engine runs on while bypassed, so tails and delay lines stay
+        // alive; its output is crossfaded with the untouched input.
+        for (int i = start; i < start + piece; ++i)
+        {
+            if (right == nullptr)
+                left[i] = 0.5f * (left[i] + monoScratch[i]);
+            const float b = bypassRamp.getNextValue();
+            const float wetGain = nextSwitchGain();
+            left[i] = b * dryL[i] + (1.0f - b) * (wetGain * left[i]);
+            if (right != nullptr)
+                right[i] = (1.0f - b) * (wetGain * right[i]) + b * dryR[i];
+            frame.outMin = std::min (frame.outMin, left[i]);
+            frame.outMax = std::max (frame.outMax, left[i]);
+        }
+        start += piece;
+
+        if (switchFade == SwitchFade::fadingOut && switchGain <= 0.0f)
+        {
+            engine.params = switchSettings;
+            engine.jumpToSettings();
+            switchFade = SwitchFade::fadingIn;
+        }
+    }
+
     frame.probe = engine.takeProbe();
-
-    // The engine runs on while bypassed, so tails and delay lines stay alive;
-    // its output is crossfaded with the untouched input.
-    for (int i = 0; i < n; ++i)
-    {
-        const float b = bypassRamp.getNextValue();
-        const float wetGain = nextSwitchGain();
-        left[i] = b * dryL[i] + (1.0f - b) * (wetGain * left[i]);
-        if (right != nullptr)
-            right[i] = (1.0f - b) * (wetGain * right[i]) + b * dryR[i];
-        frame.outMin = std::min (frame.outMin, left[i]);
-        frame.outMax = std::max (frame.outMax, left[i]);
-    }
-
     postScopeFrame (frame);
 }
 

@@ -4,6 +4,7 @@
 #include "parameters/SnapshotReader.h"
 #include "plugin/MessageThreadHold.h"
 #include "plugin/ScopeFrame.h"
+#include "plugin/SettingsMailbox.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -90,9 +91,13 @@ public:
 private:
     static void sanitiseInput (float* samples, int n);
     void processChunk (float* left, float* right, int n);
-    void updateSwitchFade (ParamSnapshot& fresh);
+    void takeSettings();
+    int samplesUntilSilent() const;
     float nextSwitchGain();
     void postScopeFrame (const ScopeFrame& frame);
+    // Any thread but the audio thread, around a preset's writes.
+    void beginSwitch (const PresetValues& values);
+    void endSwitch();
 
     double sampleRate = 48000.0;
     EffectEngine engine;
@@ -107,15 +112,25 @@ private:
     juce::RangedAudioParameter* bypassParameter = nullptr;
 
     // A preset switch dips the processed sound for a few milliseconds: the
-    // old settings fade out, the new ones fade in. Smoothed controls would
-    // glide on their own, but type switches would jump with a click.
+    // old settings fade out, the whole new setting takes over at the silent
+    // point (inside the same block, at a boundary of the engine's pieces)
+    // and fades in. Smoothed controls would glide on their own, but type
+    // switches would jump with a click.
+    //
+    // The new setting is worked out before any parameter moves and handed
+    // over through the mailbox. The parameters are written one by one after
+    // that; until the last write is done the audio keeps to the handed-over
+    // setting, so it never runs on a mix of old and new values.
     enum class SwitchFade
     {
         idle,
         fadingOut,
         fadingIn
     };
-    std::atomic<bool> switchFadeRequested{ false };
+    SettingsMailbox<ParamSnapshot> switchMailbox;
+    std::atomic<int> switchWritesPending{ 0 };
+    ParamSnapshot switchSettings;       // audio thread: the setting switched to
+    bool holdingSwitchSettings = false; // audio thread: its writes are not all done
     SwitchFade switchFade = SwitchFade::idle;
     float switchGain = 1.0f, switchGainStep = 1.0f;
 

@@ -8,8 +8,8 @@ constexpr const char* programAttribute = "presetProgram";
 constexpr const char* nameAttribute = "presetName";
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, std::function<void()> beforeSwitchToUse)
-    : state (stateToUse), beforeSwitch (std::move (beforeSwitchToUse))
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, SwitchHooks hooks)
+    : state (stateToUse), switchHooks (std::move (hooks))
 {
     currentName = factoryPresets().front().name;
     reference = PresetValuesIO::defaults (state);
@@ -52,10 +52,12 @@ juce::Result PresetManager::loadFile (const juce::File& file)
 
 void PresetManager::makeCurrent (int program, const juce::String& name, const PresetValues& values)
 {
-    if (beforeSwitch)
-        beforeSwitch();
+    if (switchHooks.begin)
+        switchHooks.begin (values);
     currentProgram.store (program);
     PresetValuesIO::apply (state, values);
+    if (switchHooks.end)
+        switchHooks.end();
     const juce::ScopedLock scoped (lock);
     currentName = name;
     reference = values;

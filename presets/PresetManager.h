@@ -17,9 +17,17 @@
 class PresetManager
 {
 public:
-    // `beforeSwitch` runs just before a preset moves the parameters (the
-    // processor uses it to fade the switch).
-    PresetManager (juce::AudioProcessorValueTreeState& state, std::function<void()> beforeSwitch);
+    // What runs around a switch: `begin` with the values the parameters are
+    // about to take, before any of them moves, and `end` once all are set.
+    // The processor hands the audio the whole new setting at `begin`, so it
+    // never plays one that is half written.
+    struct SwitchHooks
+    {
+        std::function<void (const PresetValues&)> begin;
+        std::function<void()> end;
+    };
+
+    PresetManager (juce::AudioProcessorValueTreeState& state, SwitchHooks switchHooks);
 
     int getNumPrograms() const;
     int getCurrentProgram() const { return currentProgram.load(); }
@@ -56,7 +64,7 @@ private:
     PresetValues referenceFor (int program, const juce::String& name) const;
 
     juce::AudioProcessorValueTreeState& state;
-    std::function<void()> beforeSwitch;
+    SwitchHooks switchHooks;
     UserPresetFolder userFolder;
     std::atomic<int> currentProgram{ 0 };
     juce::CriticalSection lock; // name and reference: host threads and the message thread

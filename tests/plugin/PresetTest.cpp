@@ -188,15 +188,18 @@ TEST (Presets, SwitchingWhileAudioPlaysFadesInsteadOfJumping)
                 ASSERT_EQ (block.getSample (0, i), 0.25f) << i;
             continue;
         }
-        // 240 steps down: half-way at 120, silent from 240 to the block's end.
+        // 240 steps down: half-way at 120, silent at 240, where the new
+        // setting takes over inside the same block and fades in.
         EXPECT_NEAR (block.getSample (0, 0), 0.25f * (1.0f - 1.0f / 240.0f), 1e-3f);
         EXPECT_NEAR (block.getSample (0, 119), 0.125f, 2e-3f) << "the old (clean) sound, half faded";
-        EXPECT_EQ (block.getSample (0, 300), 0.0f);
-        EXPECT_EQ (block.getSample (1, 511), 0.0f);
-        // Then the new sound comes back within 5 ms, without a step.
+        EXPECT_LT (std::abs (block.getSample (0, 239)), 1e-3f) << "silent where the settings change";
+        EXPECT_GT (std::abs (block.getSample (1, 511)), 0.05f) << "the new sound is back within the same block";
+        // Down and up again without a step.
         float largestStep = 0.0f;
         for (int i = 1; i < 512; ++i)
-            largestStep = std::max (largestStep, std::abs (next.getSample (0, i) - next.getSample (0, i - 1)));
+            for (const auto* buffer : { &block, &next })
+                largestStep =
+                    std::max (largestStep, std::abs (buffer->getSample (0, i) - buffer->getSample (0, i - 1)));
         EXPECT_LT (largestStep, 0.03f);
         EXPECT_GT (std::abs (next.getSample (0, 400)), 0.05f);
     }

@@ -331,11 +331,17 @@ TEST (Processor, ProcessBlockAllocatesNothing)
     juce::MidiBuffer midi;
     fixture.set (ParamIDs::bypass, 1.0f);
 
-    AllocationCounter counter;
-    for (int round = 0; round < 3; ++round)
+    // Each round starts with a preset switch (made outside the count, as the
+    // message thread makes it), which the audio takes over, fades and
+    // applies inside the counted blocks.
+    for (const int program : { 0, 14, 19 })
+    {
+        fixture.processor.getPresets().loadFactory (program);
+        AllocationCounter counter;
         for (auto& block : blocks)
             fixture.processor.processBlock (block, midi);
-    EXPECT_EQ (counter.count(), 0u);
+        EXPECT_EQ (counter.count(), 0u) << "program " << program;
+    }
 }
 
 TEST (Processor, NonFiniteInputIsSilenceAndLeavesNoTrace)
