@@ -312,6 +312,15 @@ void TolvanGrishProcessor::selectProgramFromEditor (int index)
     updateHostDisplay (ChangeDetails{}.withProgramChanged (true));
 }
 
+void TolvanGrishProcessor::switchSetupFromEditor (int setup)
+{
+    presets.switchSetup (setup);
+    // The setups may come from different programs. The host's program
+    // display follows; its echo finds that program current and reloads
+    // nothing over the setup.
+    updateHostDisplay (ChangeDetails{}.withProgramChanged (true));
+}
+
 void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = apvts.copyState().createXml())
@@ -355,7 +364,11 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
     // settings stay.
     if (auto xml = readStateXml (data, sizeInBytes))
     {
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        // The waiting A/B setup is the preset manager's; the parameter state
+        // (which user presets are saved from) holds the active one only.
+        juce::XmlElement parameters (*xml);
+        parameters.deleteAllChildElementsWithTagName (SetupPairIO::elementName);
+        apvts.replaceState (juce::ValueTree::fromXml (parameters));
         settleParametersOnState (apvts, *xml);
         presets.readState (*xml);
     }

@@ -81,6 +81,9 @@ public:
     // A program chosen in the editor: loads it and tells the host, whose
     // program display then follows.
     void selectProgramFromEditor (int index);
+    // A/B switched in the editor: the other setup, told to the host as a
+    // program change would be.
+    void switchSetupFromEditor (int setup);
 
     // Read-only views for tests and tools.
     const EffectEngine& getEngine() const { return engine; }

@@ -13,6 +13,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, Sw
 {
     currentName = factoryPresets().front().name;
     reference = PresetValuesIO::defaults (state);
+    waitingSetup = { reference, 0, currentName, reference };
 }
 
 int PresetManager::getNumPrograms() const
@@ -32,7 +33,7 @@ void PresetManager::loadFactory (int index)
     PresetValues values;
     if (! PresetValuesIO::fromFactory (state, index, values))
         return;
-    makeCurrent (index, getProgramName (index), values);
+    makeCurrent (index, getProgramName (index), values, values);
 }
 
 juce::Result PresetManager::loadFile (const juce::File& file)
@@ -46,11 +47,12 @@ juce::Result PresetManager::loadFile (const juce::File& file)
         return juce::Result::fail (file.getFullPathName() + ": " + result.getErrorMessage());
     // A user preset is not in the host's program list, which keeps showing
     // the last factory program.
-    makeCurrent (currentProgram.load(), name, values);
+    makeCurrent (currentProgram.load(), name, values, values);
     return juce::Result::ok();
 }
 
-void PresetManager::makeCurrent (int program, const juce::String& name, const PresetValues& values)
+void PresetManager::makeCurrent (int program, const juce::String& name, const PresetValues& values,
+                                 const PresetValues& compareWith)
 {
     if (switchHooks.begin)
         switchHooks.begin (values);
@@ -60,7 +62,44 @@ void PresetManager::makeCurrent (int program, const juce::String& name, const Pr
         switchHooks.end();
     const juce::ScopedLock scoped (lock);
     currentName = name;
-    reference = values;
+    reference = compareWith;
+}
+
+Setup PresetManager::captureActive() const
+{
+    auto values = PresetValuesIO::current (state);
+    const juce::ScopedLock scoped (lock);
+    return { std::move (values), currentProgram.load(), currentName, reference };
+}
+
+int PresetManager::getActiveSetup() const
+{
+    const juce::ScopedLock scoped (lock);
+    return activeSetup;
+}
+
+void PresetManager::switchSetup (int setup)
+{
+    if (setup != SetupPairIO::setupA && setup != SetupPairIO::setupB)
+        return;
+    auto leaving = captureActive();
+    Setup arriving;
+    {
+        const juce::ScopedLock scoped (lock);
+        if (setup == activeSetup)
+            return;
+        arriving = std::move (waitingSetup);
+        waitingSetup = std::move (leaving);
+        activeSetup = setup;
+    }
+    makeCurrent (arriving.program, arriving.presetName, arriving.values, arriving.reference);
+}
+
+void PresetManager::copyActiveSetup()
+{
+    auto copy = captureActive();
+    const juce::ScopedLock scoped (lock);
+    waitingSetup = std::move (copy);
 }
 
 namespace
@@ -126,6 +165,8 @@ void PresetManager::writeState (juce::XmlElement& stateXml) const
 {
     stateXml.setAttribute (programAttribute, currentProgram.load());
     stateXml.setAttribute (nameAttribute, getCurrentName());
+    const juce::ScopedLock scoped (lock);
+    SetupPairIO::write (stateXml, state, activeSetup, waitingSetup);
 }
 
 void PresetManager::readState (const juce::XmlElement& stateXml)
@@ -139,9 +180,29 @@ void PresetManager::readState (const juce::XmlElement& stateXml)
 
     auto values = referenceFor (program, name);
     currentProgram.store (program);
+    {
+        const juce::ScopedLock scoped (lock);
+        currentName = name;
+        reference = std::move (values);
+    }
+
+    // The waiting setup; a state from before A/B (or a damaged one) gives a
+    // copy of the active setup.
+    int active = SetupPairIO::setupA;
+    Setup waiting;
+    if (SetupPairIO::read (stateXml, state, active, waiting))
+    {
+        if (waiting.program < 0 || waiting.program >= getNumPrograms())
+            waiting.program = 0;
+        if (waiting.presetName.isEmpty() || UserPresetFolder::checkName (waiting.presetName).isNotEmpty())
+            waiting.presetName = getProgramName (waiting.program);
+        waiting.reference = referenceFor (waiting.program, waiting.presetName, waiting.values);
+    }
+    else
+        waiting = captureActive();
     const juce::ScopedLock scoped (lock);
-    currentName = name;
-    reference = std::move (values);
+    activeSetup = active;
+    waitingSetup = std::move (waiting);
 }
 
 bool PresetManager::isFactoryCurrent() const
@@ -150,6 +211,11 @@ bool PresetManager::isFactoryCurrent() const
 }
 
 PresetValues PresetManager::referenceFor (int program, const juce::String& name) const
+{
+    return referenceFor (program, name, PresetValuesIO::current (state));
+}
+
+PresetValues PresetManager::referenceFor (int program, const juce::String& name, const PresetValues& settings) const
 {
     // The restored settings are compared with the preset they came from, so
     // that "modified" survives saving and reopening a project. When that
@@ -166,5 +232,5 @@ PresetValues PresetManager::referenceFor (int program, const juce::String& name)
         if (UserPresetFolder::read (preset->file, xml, fileName) && PresetValuesIO::fromXml (state, *xml, values))
             return values;
     }
-    return PresetValuesIO::current (state);
+    return settings;
 }

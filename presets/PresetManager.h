@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetValues.h"
+#include "presets/SetupPair.h"
 #include "presets/UserPresetFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,21 +54,38 @@ public:
     const UserPresetFolder& getUserFolder() const { return userFolder; }
     void setUserFolder (const juce::File& folder) { userFolder = UserPresetFolder (folder); }
 
-    // The current program and preset name as attributes of the state's root.
+    // A/B: which setup is active (SetupPairIO::setupA or setupB).
+    int getActiveSetup() const;
+    // Makes the other setup active, switched as a preset is (each parameter
+    // it changes in its own gesture); the one left keeps its values, preset
+    // name and edited mark for the way back.
+    void switchSetup (int setup);
+    // Makes the waiting setup a copy of the active one.
+    void copyActiveSetup();
+
+    // The current program and preset name as attributes of the state's root,
+    // and the waiting setup as its child.
     void writeState (juce::XmlElement& stateXml) const;
     // Called after a state was restored; a state without them (saved by an
-    // earlier version) means program 0, "Default".
+    // earlier version) means program 0, "Default", and B the same as A.
     void readState (const juce::XmlElement& stateXml);
 
 private:
-    void makeCurrent (int program, const juce::String& name, const PresetValues& values);
+    void makeCurrent (int program, const juce::String& name, const PresetValues& values,
+                      const PresetValues& compareWith);
+    Setup captureActive() const;
     PresetValues referenceFor (int program, const juce::String& name) const;
+    // The same for other settings than the current ones, which are their own
+    // reference when their preset cannot be found.
+    PresetValues referenceFor (int program, const juce::String& name, const PresetValues& settings) const;
 
     juce::AudioProcessorValueTreeState& state;
     SwitchHooks switchHooks;
     UserPresetFolder userFolder;
     std::atomic<int> currentProgram{ 0 };
-    juce::CriticalSection lock; // name and reference: host threads and the message thread
+    juce::CriticalSection lock; // name, reference and setups: host threads and the message thread
     juce::String currentName;
     PresetValues reference;
+    int activeSetup = SetupPairIO::setupA;
+    Setup waitingSetup; // the setup that is not active
 };

@@ -154,6 +154,12 @@ int main (int argc, char* argv[])
             return fail (options->stateIn.getFullPathName() + " is not a Tolvane Grish state file");
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
+    if (options->setup >= 0)
+    {
+        if (options->stateIn == juce::File())
+            return fail ("--setup picks a setup of a --state file");
+        processor.getPresets().switchSetup (options->setup);
+    }
     if (options->preset.isNotEmpty() && ! loadNamedPreset (processor.getPresets(), options->preset, error))
         return fail (error);
     if (! applySettings (processor.apvts, options->settings, error))

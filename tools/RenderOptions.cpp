@@ -57,6 +57,7 @@ juce::String renderUsage()
            "  --block N             processing block size, 1 to 8192 (default 512)\n"
            "  --bits N              bit depth of the output: 16, 24 (default) or 32 (float)\n"
            "  --state FILE          start from a saved plug-in state (applied before --set)\n"
+           "  --setup A|B           render setup A or B of the --state file (default: the active one)\n"
            "  --save-state FILE     write the settings used as a plug-in state file\n"
            "  -q, --quiet           no summary at the end\n"
            "  --list                list every parameter with its range and default\n"
@@ -106,6 +107,17 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 return std::nullopt;
             (arg == "--state" ? options.stateIn : options.stateOut) =
                 juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (arg == "--setup")
+        {
+            if (! needValue (i, value))
+                return std::nullopt;
+            if (! value.equalsIgnoreCase ("A") && ! value.equalsIgnoreCase ("B"))
+            {
+                error = "--setup wants A or B, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.setup = value.equalsIgnoreCase ("B") ? SetupPairIO::setupB : SetupPairIO::setupA;
         }
         else if (arg == "-o" || arg == "--output")
         {

@@ -27,6 +27,7 @@ struct RenderOptions
     int bitDepth = 24;   // of the written file: 16, 24 or 32 (float)
     juce::File stateIn;  // --state: a saved plug-in state to start from
     juce::File stateOut; // --save-state: where to write the settings used
+    int setup = -1;      // --setup: the A/B setup of the state to render (-1: the active one)
     juce::String preset; // --preset: a factory or user preset name, or a preset file
     bool quiet = false;  // no summary
     bool listParameters = false;

@@ -204,7 +204,11 @@ TEST (Processor, StateRoundTripRestoresEveryParameter)
         juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int)count));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    EXPECT_EQ (xml->getNumChildElements(), 53);
+    int paramCount = 0;
+    for ([[maybe_unused]] auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        ++paramCount;
+    EXPECT_EQ (paramCount, 53);
+    EXPECT_EQ (xml->getNumChildElements(), 54) << "and the waiting A/B setup";
 
     TolvanGrishProcessor restored;
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));

@@ -98,6 +98,17 @@ check "state saved" 0 "" "$render" --seconds 0.2 --set disType=Fold --set mix=42
 check "state loaded, the settings come back" 0 "" "$render" --seconds 0.2 --state fold.state --save-state again.state -o b.wav
 if cmp -s fold.state again.state; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: state differs"; fi
 if cmp -s a.wav b.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: same state, different audio"; fi
+same_file() { # description, file, file
+    if cmp -s "$2" "$3"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $1"; fi
+}
+# A/B: the state above holds the edited setup A and an untouched B.
+check "setup A of a state" 0 "" "$render" --seconds 0.2 --state fold.state --setup a -o setup-a.wav
+same_file "setup A is the saved sound" a.wav setup-a.wav
+check "setup B of a state" 0 "" "$render" --seconds 0.2 --state fold.state --setup B -o setup-b.wav
+check "the defaults" 0 "" "$render" --seconds 0.2 -o defaults.wav
+same_file "setup B is the untouched one" defaults.wav setup-b.wav
+check "setup without a state" x "setup of a --state file" "$render" --setup B
+check "unknown setup" x "wants A or B" "$render" --state fold.state --setup C
 check "missing state" x "cannot read the state" "$render" --state nothere.state
 check "garbage state" x "not a Tolvane Grish state" "$render" --state text.wav
 check "damaged state" x "not a Tolvane Grish state" "$render" --state "$damaged_state"
