@@ -228,4 +228,19 @@ inline constexpr TipText name{
     "presets y para guardar, renombrar o borrar los tuyos."
 };
 } // namespace Presets
+namespace Setups
+{
+inline constexpr TipText a{
+    "Setup A. Every instance holds two complete setups to compare; click to hear A. Both are saved with the project.",
+    "Ajuste A. Cada instancia guarda dos ajustes completos para comparar; haz clic para oír A. Los dos se guardan con "
+    "el proyecto."
+};
+inline constexpr TipText b{
+    "Setup B. Every instance holds two complete setups to compare; click to hear B. Both are saved with the project.",
+    "Ajuste B. Cada instancia guarda dos ajustes completos para comparar; haz clic para oír B. Los dos se guardan con "
+    "el proyecto."
+};
+inline constexpr TipText copy{ "Copies the setup you hear onto the other one, to try a variation of it.",
+                               "Copia el ajuste que oyes sobre el otro, para probar una variante." };
+} // namespace Setups
 } // namespace Tips

@@ -76,7 +76,7 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
     addKnob (editor.outputSlider, editor.outputAttachment.get(), "Output");
 
     // The footer, left to right: the preset line (its arrows and name read
-    // and take the keyboard in place), then the language switch.
+    // and take the keyboard in place), the language switch, then A/B.
     auto& picker = editor.presetPicker;
     place (picker, {});
     for (auto* button : { &picker.getPreviousButton(), &picker.getNameButton(), &picker.getNextButton() })
@@ -88,6 +88,13 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
     place (languageSwitch, {});
     ring.watch (languageSwitch);
     nameLanguageSwitch();
+    auto& setups = editor.setupSwitch;
+    place (setups, {});
+    for (auto* button : { &setups.getSetupButton (0), &setups.getSetupButton (1), &setups.getCopyButton() })
+    {
+        button->setMouseClickGrabsKeyboardFocus (false);
+        ring.watch (*button);
+    }
     languageSwitch.onClick = [this, toggle = std::move (languageSwitch.onClick)]
     {
         if (toggle)

@@ -28,6 +28,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     , lookAndFeel (editorTheme)
     , tooltips (*this)
     , presetPicker (owner, tooltips)
+    , setupSwitch (owner, tooltips)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -36,6 +37,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
 
     addAndMakeVisible (tooltips.langSwitch);
     addAndMakeVisible (presetPicker);
+    addAndMakeVisible (setupSwitch);
     addAndMakeVisible (scope);
     addTip (scope, Tips::Header::outputScope);
 
@@ -149,6 +151,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     addTip (outputSlider, Tips::Master::outputFader);
     addTip (bypassButton, Tips::Header::bypassSwitch);
     presetPicker.addTips();
+    setupSwitch.addTips();
 
     setSize (defaultWidth, defaultHeight);
     setResizable (true, true);
@@ -315,6 +318,10 @@ void TolvanGrishEditor::resized()
     constexpr int pickerWidth = 250, pickerGap = 10;
     presetPicker.setBounds (langBounds.getX() - pickerGap - pickerWidth, langBounds.getY(), pickerWidth,
                             langBounds.getHeight());
+    // A/B mirrors it on the right of the language switch.
+    constexpr int setupSwitchWidth = 104;
+    setupSwitch.setBounds (langBounds.getRight() + pickerGap, langBounds.getY(), setupSwitchWidth,
+                           langBounds.getHeight());
 
     auto a = getLocalBounds().reduced (22, 18);
     a.removeFromBottom (8);
@@ -473,6 +480,7 @@ void TolvanGrishEditor::timerCallback()
     // Automation arriving on the audio thread moves the knobs and switches.
     attachments.refresh();
     presetPicker.refresh();
+    setupSwitch.refresh();
 
     // Automation and loaded states move the selectors.
     for (auto& module : modules)

@@ -2,6 +2,7 @@
 
 #include "editor/ModuleViz.h"
 #include "editor/PresetPicker.h"
+#include "editor/SetupSwitch.h"
 #include "editor/TipTexts.h"
 #include "editor/TolvaTooltips.h"
 #include "widgets/GrishScope.h"
@@ -81,6 +82,7 @@ public:
     GrishScope& getScope() { return scope; }
     TolvaTooltips& getTooltips() { return tooltips; }
     PresetPicker& getPresetPicker() { return presetPicker; }
+    SetupSwitch& getSetupSwitch() { return setupSwitch; }
     const KnobUi& getMagnitudeKnob() const { return magnitudeKnob; }
     const KnobUi& getWidthKnob() const { return widthKnob; }
     const KnobUi& getMixKnob() const { return mixKnob; }
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<ButtonAttachment> bypassAttachment;
     TolvaTooltips tooltips;
     PresetPicker presetPicker; // registers its tips with `tooltips`
+    SetupSwitch setupSwitch;   // likewise
     // Titles, reading order and keys for every widget above (accessibility/).
     friend class TolvaEditorAccessibility;
     std::unique_ptr<TolvaEditorAccessibility> accessibility;

@@ -192,4 +192,52 @@ TEST (Vst3HostEditor, KeysReachTheEditorThroughItsWindowAndReachTheHostAsGesture
     plugin->editorBeingDeleted (nullptr);
     pumpMessages (100);
 }
+// A/B once, with the mouse, as Windows delivers clicks to the plug-in's own
+// window: the host sees the switch as a gesture on each parameter it moves.
+// At the editor's default size the B button's middle is at (709, 738), as
+// the editor's own A/B test pins.
+TEST (Vst3HostEditor, AClickOnBSwitchesSetupsAndTheHostSeesIt)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::DocumentWindow window ("Tolvane Grish", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (20, 20);
+    window.setVisible (true);
+    pumpMessages (300);
+    auto pluginWindow = static_cast<HWND> (window.getWindowHandle());
+    while (auto child = GetWindow (pluginWindow, GW_CHILD))
+        pluginWindow = child;
+
+    auto* amount = findParameter (*plugin, "Distort Amount");
+    ASSERT_NE (amount, nullptr);
+    amount->setValueNotifyingHost (amount->getValueForText ("99")); // setup A
+    pumpMessages (100);
+    struct Record : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { events += 'v'; }
+        void parameterGestureChanged (int, bool starting) override { events += starting ? '[' : ']'; }
+        std::string events;
+    } record;
+    amount->addListener (&record);
+
+    const auto where = MAKELPARAM (709, 738);
+    SendMessage (pluginWindow, WM_MOUSEMOVE, 0, where);
+    SendMessage (pluginWindow, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessage (pluginWindow, WM_LBUTTONUP, 0, where);
+    pumpMessages (200);
+    EXPECT_EQ (amount->getCurrentValueAsText(), "25.0") << "B holds the defaults";
+    EXPECT_EQ (record.events, "[v]");
+    amount->removeListener (&record);
+
+    window.clearContentComponent();
+    pumpMessages (100);
+    editor.reset();
+    plugin->editorBeingDeleted (nullptr);
+    pumpMessages (100);
+    plugin->releaseResources();
+}
 #endif

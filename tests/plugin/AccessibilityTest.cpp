@@ -179,6 +179,9 @@ const char* const tabOrder[] = {
     "Preset: Default",
     "Next preset",
     "Language: English",
+    "Setup A",
+    "Setup B",
+    "Copy A to B",
 };
 } // namespace
 
@@ -568,4 +571,52 @@ TEST (EditorKeyboard, FocusRingFollowsTheKeyboardAtTheSmallestSize)
     EXPECT_EQ (f.focusedTitle(), "NOISE Type") << "the mouse does not take the keyboard focus";
     f.press (juce::KeyPress::downKey);
     EXPECT_EQ (ring.getTarget(), &selector) << "the next key shows it again";
+}
+
+// A/B from the mouse, the keyboard and a screen reader: the setup heard is
+// lit and read as checked, each switch reaches the host as gestures, and the
+// copy button names its direction.
+TEST (EditorSetups, SwitchedByMouseKeyboardAndReader)
+{
+    WindowedEditor f;
+    f.parameter (ParamIDs::mix).setValueNotifyingHost (0.5f); // A at 50 %
+    auto& setups = f.editor->getSetupSwitch();
+    auto& buttonA = setups.getSetupButton (0);
+    auto& buttonB = setups.getSetupButton (1);
+    EXPECT_TRUE (buttonA.getToggleState());
+    EXPECT_TRUE (f.find ("Setup A")->getCurrentState().isChecked());
+    // The Windows host test clicks B here, at the default size.
+    EXPECT_TRUE (f.editor->getLocalArea (&buttonB, buttonB.getLocalBounds()).contains (709, 738));
+    EXPECT_FALSE (f.find ("Setup B")->getCurrentState().isChecked());
+
+    HostRecord host (f.parameter (ParamIDs::mix));
+    f.click (f.editor->getLocalPoint (&buttonB, buttonB.getLocalBounds().toFloat().getCentre()));
+    EXPECT_EQ (f.plain (ParamIDs::mix), 100.0f) << "B, still at the defaults";
+    EXPECT_EQ (host.take(), "[v]");
+    EXPECT_TRUE (buttonB.getToggleState());
+    EXPECT_FALSE (buttonA.getToggleState());
+    EXPECT_EQ (setups.getCopyButton().getTitle(), "Copy B to A");
+
+    // The keyboard: focus on A, Return.
+    buttonA.grabKeyboardFocus();
+    ASSERT_EQ (f.focusedTitle(), "Setup A");
+    EXPECT_TRUE (f.press (juce::KeyPress::returnKey));
+    EXPECT_EQ (f.plain (ParamIDs::mix), 50.0f);
+    EXPECT_EQ (host.take(), "[v]");
+
+    // A screen reader presses through the handler; copying changes no sound.
+    auto* copy = f.find ("Copy A to B");
+    ASSERT_NE (copy, nullptr);
+    ASSERT_TRUE (copy->getActions().contains (juce::AccessibilityActionType::press));
+    copy->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_EQ (host.take(), "");
+    f.find ("Setup B")->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_EQ (f.plain (ParamIDs::mix), 50.0f) << "B is now a copy of A";
+    EXPECT_TRUE (f.find ("Setup B")->getCurrentState().isChecked());
+
+    // Tips in both languages.
+    EXPECT_EQ (f.find ("Setup A")->getDescription(), Tips::Setups::a.en);
+    f.editor->getTooltips().langSwitch.onClick();
+    EXPECT_EQ (f.find ("Copy B to A")->getDescription(), juce::String::fromUTF8 (Tips::Setups::copy.es));
+    f.editor->getTooltips().langSwitch.onClick();
 }

@@ -216,7 +216,7 @@ TEST (EditorTips, RegisteredInOrderAndSwitchedTogether)
     EditorFixture f;
     auto& tips = f.editor->getTooltips();
     const auto& entries = tips.getEntries();
-    EXPECT_EQ (entries.size(), 64u);
+    EXPECT_EQ (entries.size(), 67u);
     EXPECT_EQ (entries[0].en, Tips::Language::languageSwitch.en);
     EXPECT_EQ (entries[1].en, Tips::Header::outputScope.en);
     EXPECT_EQ (entries[2].en, Tips::Noise::onSwitch.en);
@@ -225,6 +225,8 @@ TEST (EditorTips, RegisteredInOrderAndSwitchedTogether)
     EXPECT_EQ (entries[9].en, Tips::Noise::routeSwitch.en);
     EXPECT_EQ (entries[60].en, Tips::Header::bypassSwitch.en);
     EXPECT_EQ (entries[62].en, Tips::Presets::name.en) << "the preset picker's last";
+    EXPECT_EQ (entries[64].en, Tips::Setups::a.en) << "and A/B's after it";
+    EXPECT_EQ (entries[66].en, Tips::Setups::copy.en);
 
     if (tips.getLanguage() == TipLanguage::spanish)
         tips.toggle();

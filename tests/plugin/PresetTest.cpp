@@ -396,6 +396,10 @@ TEST (PresetPicker, ArrowsMenuAndModifiedMarkInARealWindow)
             << picker.getBounds().toString();
         EXPECT_FALSE (picker.getBounds().intersects (editor.getTooltips().langSwitch.getBounds()));
         EXPECT_GT (picker.getX(), footer.getX() + 220) << "clear of the credits";
+        const auto setups = editor.getSetupSwitch().getBounds();
+        EXPECT_TRUE (footer.contains (setups.withTrimmedTop (2).withTrimmedBottom (2))) << setups.toString();
+        EXPECT_FALSE (setups.intersects (editor.getTooltips().langSwitch.getBounds()));
+        EXPECT_LT (setups.getRight(), footer.getRight() - 150) << "clear of the address";
         auto image = editor.createComponentSnapshot (footer.withLeft (0).withRight (width), true, 1.0f);
         auto file = juce::File::getCurrentWorkingDirectory()
                         .getChildFile ("editor-snapshots")
