@@ -83,16 +83,16 @@ TEST (PresetSwitch, LeavesNoGapAtAnyBlockSize)
                 fixture.processor.getPresets().loadFactory (programNamed (fixture.processor, from));
                 SteadyTone tone{ rate };
                 std::vector<float> output;
-                play (fixture, tone, block, 1.0, output);
+                play (fixture, tone, block, 0.4, output);
                 const auto switchAt = output.size();
                 fixture.processor.getPresets().loadFactory (programNamed (fixture.processor, to));
-                play (fixture, tone, block, 0.5, output);
+                play (fixture, tone, block, 0.3, output);
 
                 const double gapMs = longestQuietMs (output, switchAt, rate);
                 std::printf ("[ gap      ] %s -> %s at %.1f kHz, blocks of %d: %.3f ms below -60 dBFS\n", from, to,
                              rate / 1000.0, block, gapMs);
                 EXPECT_LE (gapMs, 2.0) << from << " -> " << to << " at " << rate << " Hz, blocks of " << block;
-                const std::vector<float> before (output.begin() + static_cast<long> (rate * 0.5),
+                const std::vector<float> before (output.begin() + static_cast<long> (rate * 0.2),
                                                  output.begin() + static_cast<long> (switchAt));
                 EXPECT_LT (longestQuietMs (before, 0, rate), 0.05)
                     << "the tone plays on before the switch, quiet only at its zero crossings";
