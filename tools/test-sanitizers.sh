@@ -27,7 +27,11 @@ configure_and_build() { # build folder, sanitizers, extra cmake options...
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$suppressions/ubsan.supp
-export LSAN_OPTIONS=suppressions=$suppressions/lsan.supp:print_suppressions=0
+# use_tls=0: LeakSanitizer (clang 14) crashes walking the main thread's
+# dynamic TLS once a plug-in module with thread-locals has been unloaded
+# (its DTV entry is stale). Not scanning TLS can only add reports, never hide
+# a leak; the one it adds is suppressed in lsan.supp.
+export LSAN_OPTIONS=suppressions=$suppressions/lsan.supp:print_suppressions=0:use_tls=0
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 asan_dir="$base-asan"
