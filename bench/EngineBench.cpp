@@ -33,6 +33,33 @@ int main (int argc, char** argv)
                                       [params = params] (benchmark::State& state) { runEngine (state, params); })
             ->Arg (64)
             ->Arg (512);
+    // DISTORT's HQ: the full chain at the defaults with HQ off and on in
+    // turn at each rate, and DISTORT alone (at full drive) per type.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const bool highQuality : { false, true })
+        {
+            ParamSnapshot params;
+            params.disHq = highQuality;
+            const auto name = std::string ("BM_FullChainDefaults") + (highQuality ? "Hq" : "") + "_" +
+                              std::to_string (static_cast<int> (rate));
+            benchmark::RegisterBenchmark (name.c_str(),
+                                          [params, rate] (benchmark::State& state) { runEngine (state, params, rate); })
+                ->Arg (512);
+        }
+    const char* const types[] = { "Tube", "Tape", "Diode", "Fold" };
+    for (int type = 0; type < 4; ++type)
+        for (const bool highQuality : { false, true })
+        {
+            auto params = bench::onlyModule (&ParamSnapshot::disOn);
+            params.disType = type;
+            params.disAmt = 100.0f;
+            params.disHq = highQuality;
+            const auto name = std::string ("BM_Distort") + types[type] + (highQuality ? "Hq" : "");
+            benchmark::RegisterBenchmark (name.c_str(),
+                                          [params] (benchmark::State& state) { runEngine (state, params); })
+                ->Arg (512);
+        }
+
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

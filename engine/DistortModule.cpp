@@ -5,6 +5,7 @@
 #include "engine/ExactlyEqual.h"
 #include "engine/FilterCorner.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -25,6 +26,17 @@ void DistortModule::prepare (double newSampleRate)
     }
     tapeCoef = onePoleCornerCoefficient (tapeDullingHz, sampleRate);
     dcCoef = 1.0f - std::exp (static_cast<float> (-dcBlockerRadiansPerSecond / sampleRate));
+    oversampler.prepare (sampleRate);
+    setHighQuality (highQuality);
+}
+
+void DistortModule::setHighQuality (bool on)
+{
+    highQuality = on;
+    oversampler.reset();
+    std::fill (std::begin (delayedDry), std::end (delayedDry), 0.0f);
+    std::fill (std::begin (delayedLow), std::end (delayedLow), 0.0f);
+    delayPosition = 0;
 }
 
 void DistortModule::updateControl (float effectiveAmount, float focusHz)
@@ -51,8 +63,51 @@ void DistortModule::process (float& left, float& right, float effectiveAmount, i
 float DistortModule::processChannel (int channel, float x, int typeIndex, float mix)
 {
     const float low = focus.lowBand (channel, x);
-    float shaped = distortShape (typeIndex, (x - low) * drive);
+    return finishChannel (channel, distortShape (typeIndex, (x - low) * drive), x, low, typeIndex, mix);
+}
 
+void DistortModule::processSpanHighQuality (float* left, float* right, int n, float effectiveAmount, int typeIndex,
+                                            float mix)
+{
+    const bool active = effectiveAmount > activeThreshold && mix > 0.0f;
+    const int delay = oversampler.latency();
+    float band[2 * HalfbandOversampler::maxBaseBlock] = {};
+    float low[2 * HalfbandOversampler::maxBaseBlock];
+    for (int i = 0; i < n; ++i)
+    {
+        low[2 * i] = focus.lowBand (0, left[i]);
+        low[2 * i + 1] = focus.lowBand (1, right[i]);
+        band[2 * i] = (left[i] - low[2 * i]) * drive;
+        band[2 * i + 1] = (right[i] - low[2 * i + 1]) * drive;
+    }
+
+    float* top = oversampler.upsample (band, n);
+    if (active)
+        distortShapeBlock (typeIndex, top, 2 * n * oversampler.factor());
+    oversampler.downsample (band, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        // The input and its low band, `delay` samples back, meet the shaped
+        // band they belong to.
+        float dryL = left[i], dryR = right[i], lowL = low[2 * i], lowR = low[2 * i + 1];
+        if (delay > 0)
+        {
+            auto* dry = delayedDry + 2 * delayPosition;
+            auto* lowBand = delayedLow + 2 * delayPosition;
+            std::swap (dryL, dry[0]);
+            std::swap (dryR, dry[1]);
+            std::swap (lowL, lowBand[0]);
+            std::swap (lowR, lowBand[1]);
+            delayPosition = delayPosition + 1 == delay ? 0 : delayPosition + 1;
+        }
+        left[i] = active ? finishChannel (0, band[2 * i], dryL, lowL, typeIndex, mix) : dryL;
+        right[i] = active ? finishChannel (1, band[2 * i + 1], dryR, lowR, typeIndex, mix) : dryR;
+    }
+}
+
+float DistortModule::finishChannel (int channel, float shaped, float x, float low, int typeIndex, float mix)
+{
     if (typeIndex == tapeType)
     {
         // Dulls the saturated signal; its state survives switching type away and back.

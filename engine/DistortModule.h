@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FocusSplitFilter.h"
+#include "engine/HalfbandOversampler.h"
 
 // Waveshaping saturation. The band above the focus frequency is driven into
 // one of four shapers (see distortShape) while the band below is added back
@@ -29,6 +30,30 @@ struct DistortModule
     // activity threshold or at mix 0.
     void process (float& left, float& right, float effectiveAmount, int typeIndex, float mix);
 
+    // HQ: the shapers run oversampled (HalfbandOversampler), everything else
+    // at the base rate as before. Switching restarts the path from silence.
+    void setHighQuality (bool on);
+    bool isHighQuality() const { return highQuality; }
+    // The delay HQ adds, in samples (0 with HQ off), and would add at the
+    // prepared rate.
+    int latency() const { return highQuality ? oversampler.latency() : 0; }
+    int highQualityLatency() const { return oversampler.latency(); }
+
+    // HQ only: n (1 ... 16) stereo samples in place, each delayed by
+    // latency(). The low band and the dry signal wait in delay lines for the
+    // shaped band, and the path runs on while the module is inactive (then
+    // passing the input delayed), so it is current when it comes back.
+    void processSpanHighQuality (float* left, float* right, int n, float effectiveAmount, int typeIndex, float mix);
+
 private:
     float processChannel (int channel, float x, int typeIndex, float mix);
+    // The base-rate work after the shaper: Tape's dulling, makeup, DC blocker, mix.
+    float finishChannel (int channel, float shaped, float x, float low, int typeIndex, float mix);
+
+    static constexpr int maxLatency = 64;
+    bool highQuality = false;
+    HalfbandOversampler oversampler;
+    float delayedDry[2 * maxLatency] = {}; // interleaved pairs, a ring of latency() pairs
+    float delayedLow[2 * maxLatency] = {};
+    int delayPosition = 0;
 };

@@ -88,6 +88,7 @@ void EffectEngine::prepare (double newSampleRate)
     tickCounter = 0;
     firstTick = true;
     std::fill (std::begin (effectiveAmount), std::end (effectiveAmount), 0.0f);
+    setHighQuality (distort.isHighQuality());
 }
 
 void EffectEngine::updateModuleAmounts (float magnitudeNow)
@@ -182,29 +183,34 @@ void EffectEngine::noiseStage (float& nL, float& nR)
     nR *= gain;
 }
 
+void EffectEngine::frontInput (float& left, float& right, float& l, float& r, float& nL, float& nR)
+{
+    l = inGainLin * left;
+    r = inGainLin * right;
+    // The output stage mixes against this dry pair; the caller's buffers
+    // hold it until then.
+    left = l;
+    right = r;
+
+    const float x = std::max (std::abs (l), std::abs (r));
+    env += (x - env) * (x > env ? attackCoef : releaseCoef);
+
+    noiseStage (nL, nR);
+    probe.noiseMin = std::min (probe.noiseMin, nL);
+    probe.noiseMax = std::max (probe.noiseMax, nL);
+    if (! params.noisePost)
+    {
+        l += nL;
+        r += nR;
+    }
+}
+
 void EffectEngine::processFront (float* left, float* right, int offset, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        float l = inGainLin * left[i];
-        float r = inGainLin * right[i];
-        // The output stage mixes against this dry pair; the caller's buffers
-        // hold it until then.
-        left[i] = l;
-        right[i] = r;
-
-        const float x = std::max (std::abs (l), std::abs (r));
-        env += (x - env) * (x > env ? attackCoef : releaseCoef);
-
-        float nL, nR;
-        noiseStage (nL, nR);
-        probe.noiseMin = std::min (probe.noiseMin, nL);
-        probe.noiseMax = std::max (probe.noiseMax, nL);
-        if (! params.noisePost)
-        {
-            l += nL;
-            r += nR;
-        }
+        float l, r, nL, nR;
+        frontInput (left[i], right[i], l, r, nL, nR);
 
         if (effectiveAmount[distortModule] > activeThreshold && params.disMix > 0.0f)
             distort.process (l, r, effectiveAmount[distortModule], params.disType, percent (params.disMix));
@@ -219,8 +225,58 @@ void EffectEngine::processFront (float* left, float* right, int offset, int coun
     }
 }
 
+void EffectEngine::setHighQuality (bool on)
+{
+    distort.setHighQuality (on);
+    std::fill (std::begin (delayedDry), std::end (delayedDry), 0.0f);
+    std::fill (std::begin (delayedPostNoise), std::end (delayedPostNoise), 0.0f);
+    delayPosition = 0;
+}
+
+void EffectEngine::processFrontHighQuality (float* left, float* right, int offset, int count)
+{
+    const int delay = distort.latency();
+    float frontL[controlInterval], frontR[controlInterval];
+    for (int i = 0; i < count; ++i)
+    {
+        float nL, nR;
+        frontInput (left[i], right[i], frontL[i], frontR[i], nL, nR);
+        postNoiseL[offset + i] = params.noisePost ? nL : 0.0f;
+        postNoiseR[offset + i] = params.noisePost ? nR : 0.0f;
+
+        // The dry signal (held in the caller's buffers for the output stage)
+        // and the post noise meet DISTORT's output `delay` samples later.
+        if (delay > 0)
+        {
+            std::swap (left[i], delayedDry[2 * delayPosition]);
+            std::swap (right[i], delayedDry[2 * delayPosition + 1]);
+            std::swap (postNoiseL[offset + i], delayedPostNoise[2 * delayPosition]);
+            std::swap (postNoiseR[offset + i], delayedPostNoise[2 * delayPosition + 1]);
+            delayPosition = delayPosition + 1 == delay ? 0 : delayPosition + 1;
+        }
+    }
+
+    // DISTORT runs whether active or not: its path must stay current and its delay constant.
+    const float distortAmount = effectiveAmount[distortModule];
+    distort.processSpanHighQuality (frontL, frontR, count, distortAmount, params.disType, percent (params.disMix));
+
+    for (int i = 0; i < count; ++i)
+    {
+        float l = frontL[i];
+        float r = frontR[i];
+        if (effectiveAmount[digitalModule] > activeThreshold && params.digMix > 0.0f)
+            digital.process (l, r, effectiveAmount[digitalModule], percent (params.digMix));
+        wetL[offset + i] = l;
+        wetR[offset + i] = r;
+    }
+}
+
 void EffectEngine::process (float* left, float* right, int n)
 {
+    // HQ is switched where a call starts; its path starts from silence.
+    if (params.disHq != distort.isHighQuality())
+        setHighQuality (params.disHq);
+
     // Every control tick starts a span of samples that share one set of
     // controls: the sample-wise front runs through the span, then WOBBLE and
     // MAGNETIC take the span whole, which lets them work out their
@@ -231,7 +287,10 @@ void EffectEngine::process (float* left, float* right, int n)
             controlTick();
         const int span = std::min (n - start, controlInterval - tickCounter);
         tickCounter = (tickCounter + span) % controlInterval;
-        processFront (left + start, right + start, start, span);
+        if (distort.isHighQuality())
+            processFrontHighQuality (left + start, right + start, start, span);
+        else
+            processFront (left + start, right + start, start, span);
 
         wobble.process (wetL + start, wetR + start, span, effectiveAmount[wobbleModule], percent (params.wobBalance),
                         wowHz, flutHz, percent (params.wobStereo), percent (params.wobMix));

@@ -56,6 +56,10 @@ public:
         firstTick = true;
     }
 
+    // The delay the current settings give the output, in samples: DISTORT's
+    // HQ path's, 0 without it. The settings take effect at the next call.
+    int latencySamples() const { return params.disHq ? distort.highQualityLatency() : 0; }
+
     // What the editor pictures since the last call. The extremes start over;
     // the wobble delay is a current value and stays.
     VizProbe takeProbe()
@@ -119,15 +123,30 @@ public:
     float stageL[maxBlockSize] = {};
     float stageR[maxBlockSize] = {};
 
+    // HQ's delay for the dry signal and the post noise: rings of DISTORT's latency.
+    static constexpr int maxLatency = 64;
+    float delayedDry[2 * maxLatency] = {};
+    float delayedPostNoise[2 * maxLatency] = {};
+    int delayPosition = 0;
+
 private:
     void controlTick();
     void updateModuleAmounts (float magnitudeNow);
     void updateEqTargets();
     void noiseStage (float& nL, float& nR);
+    // Input gain, envelope and NOISE for one sample: leaves the dry pair in
+    // left/right for the output stage, the pair going on in l/r and the
+    // noise in nL/nR.
+    void frontInput (float& left, float& right, float& l, float& r, float& nL, float& nR);
     // Input gain, envelope, NOISE, DISTORT and DIGITAL, sample by sample, for
     // `count` samples of one control span; the results go to wetL/wetR and
     // postNoiseL/postNoiseR from `offset`.
     void processFront (float* left, float* right, int offset, int count);
+    // The same with DISTORT oversampled, in three passes over the span: up
+    // to the noise, DISTORT on the whole span, then DIGITAL. The dry signal
+    // and the post noise wait for DISTORT's delay.
+    void processFrontHighQuality (float* left, float* right, int offset, int count);
+    void setHighQuality (bool on);
     void runEq (int n);
     void runEqStage (SmoothedBiquad& filter, float stageMix, int n);
     void outputStage (float* left, float* right, int n);

@@ -40,6 +40,7 @@ struct ParamSnapshot
     float disFocus = 20.0f;
     float disMix = 100.0f;
     float disFlux = 0.0f;
+    bool disHq = false; // the shapers oversampled: an instance setting, never part of a preset
 
     // DIGITAL
     bool digOn = true;
