@@ -38,6 +38,7 @@ inline const juce::String disType{ "disType" };
 inline const juce::String disFocus{ "disFocus" };
 inline const juce::String disMix{ "disMix" };
 inline const juce::String disFlux{ "disFlux" };
+inline const juce::String disHq{ "disHq" };
 inline const juce::String digOn{ "digOn" };
 inline const juce::String digAmt{ "digAmt" };
 inline const juce::String digBalance{ "digBalance" };

@@ -12,7 +12,9 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& 
     switch (spec.kind)
     {
         case ParameterKind::toggle:
-            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f);
+            return std::make_unique<juce::AudioParameterBool> (
+                id, spec.name, spec.defaultValue > 0.5f,
+                juce::AudioParameterBoolAttributes().withAutomatable (spec.automatable));
         case ParameterKind::choice:
             return std::make_unique<juce::AudioParameterChoice> (id, spec.name, spec.choices,
                                                                  static_cast<int> (spec.defaultValue));

@@ -29,6 +29,25 @@ ParameterSpec choice (const juce::String& id, const char* name, juce::StringArra
     return { id, name, Kind::choice, 0.0f, last, 1.0f, 0.0f, 0.0f, "", std::move (items), field };
 }
 
+ParameterSpec instance (ParameterSpec spec)
+{
+    spec.instanceSetting = true;
+    return spec;
+}
+
+ParameterSpec notAutomatable (ParameterSpec spec)
+{
+    spec.automatable = false;
+    return spec;
+}
+
+// A parameter added in the second release.
+ParameterSpec later (ParameterSpec spec)
+{
+    spec.versionHint = 2;
+    return spec;
+}
+
 std::vector<ParameterSpec> makeTable()
 {
     using namespace ParamIDs;
@@ -40,7 +59,7 @@ std::vector<ParameterSpec> makeTable()
         percent (magnitude,   "Magnitude",                                             100.0f,        &P::magnitude),
         percent (mix,         "Mix",                                                   100.0f,        &P::mix),
         number  (width,       "Width",                 0.0f,   200.0f,  1.0f,  0.0f,   100.0f,  "%",  &P::width),
-        toggle  (bypass,      "Bypass",                                                false,         {}),
+        instance (toggle (bypass, "Bypass",                                            false,         {})),
         toggle  (eqOn,        "EQ On",                                                 true,          &P::eqOn),
         number  (eqLow,       "Low Cut",               20.0f,  1000.0f, 1.0f,  150.0f, 20.0f,   "Hz", &P::eqLow),
         number  (eqHigh,      "High Cut",              1000.0f,20000.0f,1.0f,  6000.0f,20000.0f,"Hz", &P::eqHigh),
@@ -94,6 +113,11 @@ std::vector<ParameterSpec> makeTable()
         percent (magDropouts, "Magnetic Dropouts",                                     20.0f,         &P::magDropouts),
         percent (magStereo,   "Magnetic Stereo",                                       50.0f,         &P::magStereo),
         percent (magFlux,     "Magnetic Flux",                                         0.0f,          &P::magFlux),
+
+        // Added after the first release. HQ changes the latency, which hosts
+        // do not expect to move under automation.
+        later (instance (notAutomatable (
+        toggle  (disHq,       "Distort HQ",                                            false,         &P::disHq)))),
     };
     // clang-format on
 }
@@ -111,4 +135,10 @@ const ParameterSpec* findParameterSpec (const juce::String& id)
         if (spec.id == id)
             return &spec;
     return nullptr;
+}
+
+bool isInstanceSetting (const juce::String& id)
+{
+    const auto* spec = findParameterSpec (id);
+    return spec != nullptr && spec->instanceSetting;
 }

@@ -49,7 +49,15 @@ struct ParameterSpec
     // Saved projects and hosts key parameters by ID and this hint: a
     // parameter added in a later release takes a higher one.
     int versionHint = 1;
+    // Hosts may record and play automation of it.
+    bool automatable = true;
+    // A setting of the instance, not of the sound's design: presets and the
+    // A/B setups leave it alone (the bypass; HQ, which sets the latency).
+    bool instanceSetting = false;
 };
+
+// True for a parameter that presets and A/B setups leave alone.
+bool isInstanceSetting (const juce::String& id);
 
 // Every parameter, in the order hosts list them: master, NOISE, WOBBLE,
 // DISTORT, DIGITAL, SPACE, MAGNETIC.

@@ -2,6 +2,7 @@
 
 #include "engine/ExactlyEqual.h"
 #include "parameters/ParameterIDs.h"
+#include "parameters/ParameterTable.h"
 #include "parameters/ParameterText.h"
 #include "presets/FactoryPresets.h"
 
@@ -14,7 +15,7 @@ void forEachPresetParameter (const juce::AudioProcessorValueTreeState& state, Vi
 {
     for (auto* parameter : state.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (ranged->getParameterID() != ParamIDs::bypass)
+            if (! isInstanceSetting (ranged->getParameterID()))
                 visit (*ranged);
 }
 
@@ -68,7 +69,7 @@ juce::Result fromFactory (const juce::AudioProcessorValueTreeState& state, int i
     for (const auto& [id, text] : table[static_cast<size_t> (index)].settings)
     {
         auto* parameter = state.getParameter (id);
-        if (parameter == nullptr || parameter->getParameterID() == ParamIDs::bypass)
+        if (parameter == nullptr || isInstanceSetting (parameter->getParameterID()))
             return juce::Result::fail (juce::String ("unknown parameter ") + id);
         juce::String error;
         const auto plain = parseParameterValue (*parameter, text, error);
@@ -93,11 +94,11 @@ juce::Result fromXml (const juce::AudioProcessorValueTreeState& state, const juc
         const auto id = param->getStringAttribute ("id");
         auto* parameter = state.getParameter (id);
         // Another version may know parameters this one does not; they are
-        // left out. The host's own bypass is never part of a preset.
+        // left out. The bypass and HQ are never part of a preset.
         if (parameter == nullptr)
             continue;
         ++known;
-        if (id == ParamIDs::bypass)
+        if (isInstanceSetting (id))
             continue;
         double plain = 0.0;
         if (! param->hasAttribute ("value") || ! parsePlainNumber (param->getStringAttribute ("value"), plain) ||

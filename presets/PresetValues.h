@@ -4,8 +4,8 @@
 
 #include <map>
 
-// What a preset sets: every parameter but `bypass` (a preset never switches
-// the plug-in in or out), keyed by ID, as the normalised value the parameter
+// What a preset sets: every parameter but the instance settings (a preset
+// never switches the plug-in in or out, nor changes its latency), keyed by ID, as the normalised value the parameter
 // holds once set. Holding the stored form makes "does the sound still match
 // the preset?" an exact comparison.
 using PresetValues = std::map<juce::String, float>;

@@ -1,3 +1,4 @@
+#include "engine/HalfbandOversampler.h"
 #include "tests/host/HostHelpers.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 54) << "53 of ours (the bypass among them) and the wrapper's program change";
+    ASSERT_EQ (params.size(), 55) << "54 of ours (the bypass among them) and the wrapper's program change";
 
     // Every parameter in creation order, with the text of its default value
     // as the host shows it.
@@ -96,9 +97,10 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
         { "Magnetic Dropouts", "20.0" },
         { "Magnetic Stereo", "50.0" },
         { "Magnetic Flux", "0.0" },
+        { "Distort HQ", "Off" },
         { "Program", "Default" },
     };
-    ASSERT_EQ (std::size (expected), 54u);
+    ASSERT_EQ (std::size (expected), 55u);
     for (size_t i = 0; i < std::size (expected); ++i)
     {
         auto* param = params[static_cast<int> (i)];
@@ -402,5 +404,26 @@ TEST (Vst3Host, EveryParameterRandomisedSavedAndRestoredComesBackAsShown)
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     playAndSettle (*plugin);
     expectSameViews (shown, hostView (*plugin));
+    plugin->releaseResources();
+}
+
+// DISTORT's HQ delays the sound; the plug-in tells the host from its message
+// thread, and the host's view follows when HQ goes on and off again.
+TEST (Vst3Host, HqReportsItsLatencyToTheHost)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    auto* hq = findParameter (*plugin, "Distort HQ");
+    ASSERT_NE (hq, nullptr);
+    EXPECT_FALSE (hq->isAutomatable());
+    playAndSettle (*plugin);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    hq->setValueNotifyingHost (1.0f);
+    playAndSettle (*plugin);
+    EXPECT_EQ (plugin->getLatencySamples(), HalfbandOversampler::latencyFor (48000.0));
+    hq->setValueNotifyingHost (0.0f);
+    playAndSettle (*plugin);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
     plugin->releaseResources();
 }

@@ -26,6 +26,8 @@ struct Expected
     float minimum, maximum, step, skew, defaultValue;
     const char* label;
     std::vector<const char*> items;
+    int versionHint = 1;
+    bool automatable = true;
 };
 
 Expected flt (const char* id, const char* name, float lo, float hi, float step, float skew, float def,
@@ -44,6 +46,13 @@ Expected sw (const char* id, const char* name, bool def)
 Expected chc (const char* id, const char* name, std::vector<const char*> items)
 {
     return { id, name, Kind::choice, 0, static_cast<float> (items.size() - 1), 1, 1, 0, "", items };
+}
+// Added in the second release, for the instance only: hosts do not automate it.
+Expected addedUnautomated (Expected e)
+{
+    e.versionHint = 2;
+    e.automatable = false;
+    return e;
 }
 
 // The whole parameter table, in the order hosts must list it.
@@ -101,6 +110,7 @@ const std::vector<Expected> table = {
     pct ("magDropouts", "Magnetic Dropouts", 20),
     pct ("magStereo", "Magnetic Stereo", 50),
     pct ("magFlux", "Magnetic Flux", 0),
+    addedUnautomated (sw ("disHq", "Distort HQ", false)),
 };
 } // namespace
 
@@ -108,8 +118,8 @@ TEST (Parameters, MatchTheTableInOrderWithDefaultsRangesAndLabels)
 {
     TolvanGrishProcessor processor;
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 53);
-    ASSERT_EQ (table.size(), 53u);
+    ASSERT_EQ (params.size(), 54);
+    ASSERT_EQ (table.size(), 54u);
 
     for (size_t i = 0; i < table.size(); ++i)
     {
@@ -119,9 +129,9 @@ TEST (Parameters, MatchTheTableInOrderWithDefaultsRangesAndLabels)
         ASSERT_NE (param, nullptr);
         EXPECT_EQ (param->getParameterID(), e.id);
         EXPECT_EQ (param->getName (100), e.name);
-        EXPECT_EQ (param->getVersionHint(), 1);
+        EXPECT_EQ (param->getVersionHint(), e.versionHint);
         EXPECT_FALSE (param->isMetaParameter());
-        EXPECT_TRUE (param->isAutomatable());
+        EXPECT_EQ (param->isAutomatable(), e.automatable);
         EXPECT_EQ (param->getLabel(), e.label);
         EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (e.id)->load(), e.defaultValue);
 

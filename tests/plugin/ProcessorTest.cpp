@@ -207,8 +207,8 @@ TEST (Processor, StateRoundTripRestoresEveryParameter)
     int paramCount = 0;
     for ([[maybe_unused]] auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         ++paramCount;
-    EXPECT_EQ (paramCount, 53);
-    EXPECT_EQ (xml->getNumChildElements(), 54) << "and the waiting A/B setup";
+    EXPECT_EQ (paramCount, 54);
+    EXPECT_EQ (xml->getNumChildElements(), 55) << "and the waiting A/B setup";
 
     TolvanGrishProcessor restored;
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
