@@ -11,6 +11,7 @@
 #   lv2-switch-types-and-units.patch     LV2 switches were floats and no parameter had a unit
 #   lv2-answer-patch-get.patch           a host's patch:Get went unanswered
 #   lv2-factory-presets-file.patch       LV2 hosts took the factory presets for the user's
+#   lv2-latency-race-free.patch          the LV2 wrapper read the latency on the audio thread as it changed
 #   message-manager-lock-release.patch   releasing a MessageManager::Lock raced the message thread
 #   number-parser-exponent-overflow.patch  a long exponent in a number overflowed an int (damaged states)
 #   xml-parser-no-hang-after-skipped-markup.patch  the XML parser hung on some damaged text (damaged states)
@@ -67,7 +68,7 @@ grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch
 grish_mend_juce(PATCHES vst3-program-change-as-state.patch
                         lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch
                         lv2-switch-types-and-units.patch lv2-answer-patch-get.patch
-                        lv2-factory-presets-file.patch
+                        lv2-factory-presets-file.patch lv2-latency-race-free.patch
                 COPY juce_audio_plugin_client)
 grish_mend_juce(PATCHES message-manager-lock-release.patch
                 COPY juce_events)

@@ -13,6 +13,7 @@ namespace
 constexpr double bypassFadeSeconds = 0.02;
 constexpr double tailSeconds = 6.0;
 constexpr double switchFadeSeconds = 0.005; // each way
+constexpr double latencySwitchSilenceSeconds = 0.02;
 
 bool switchIsOn (float value)
 {
@@ -29,6 +30,8 @@ TolvanGrishProcessor::TolvanGrishProcessor()
     , presets (apvts, { [this] (const PresetValues& values) { beginSwitch (values); }, [this] { endSwitch(); } })
 {
     bypassParameter = apvts.getParameter (ParamIDs::bypass);
+    hqParameter = apvts.getParameter (ParamIDs::disHq);
+    latencyReport.startTimer (latencyReportIntervalMs);
     scopeFrames.fill (ScopeFrame{});
     readSnapshot (engine.params);
 }
@@ -38,6 +41,7 @@ TolvanGrishProcessor::TolvanGrishProcessor()
 // that thread waits; teardownHold, declared first, lets it go last.
 TolvanGrishProcessor::~TolvanGrishProcessor()
 {
+    latencyReport.stopTimer();
     teardownHold.engage();
 }
 
@@ -62,12 +66,41 @@ void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
     switchFade = SwitchFade::idle;
     switchGain = 1.0f;
     switchGainStep = 1.0f / static_cast<float> (std::max (1.0, std::round (switchFadeSeconds * sampleRate)));
-    takeSettings();
-    if (switchFade == SwitchFade::fadingOut)
-    {
-        engine.params = switchSettings;
-        switchFade = SwitchFade::idle;
-    }
+    const bool writesSettled = switchWritesPending.load() == 0;
+    ParamSnapshot fresh;
+    readSnapshot (fresh);
+    if (switchMailbox.take (switchSettings))
+        holdingSwitchSettings = true;
+    if (holdingSwitchSettings && writesSettled)
+        holdingSwitchSettings = false;
+    engine.params = holdingSwitchSettings ? switchSettings : fresh;
+    switchFadesDry = false;
+    setDryDelay (engine.latencySamples());
+    // The host hears of the latency from the message thread (reportLatency),
+    // the only thread that sets it.
+    preparedRate = sampleRate;
+}
+
+int TolvanGrishProcessor::latencyFor (bool highQuality) const
+{
+    return highQuality ? HalfbandOversampler::latencyFor (preparedRate.load()) : 0;
+}
+
+void TolvanGrishProcessor::reportLatency()
+{
+    // HQ is switched from the host or the editor; the latency follows on the
+    // message thread, where the framework wants it set.
+    const int wanted = latencyFor (hqParameter->getValue() > 0.5f);
+    if (wanted != getLatencySamples())
+        setLatencySamples (wanted);
+}
+
+void TolvanGrishProcessor::setDryDelay (int samples)
+{
+    dryDelayLength = std::clamp (samples, 0, maxDryDelay);
+    dryDelayPosition = 0;
+    std::fill (std::begin (dryDelayLeft), std::end (dryDelayLeft), 0.0f);
+    std::fill (std::begin (dryDelayRight), std::end (dryDelayRight), 0.0f);
 }
 
 void TolvanGrishProcessor::beginSwitch (const PresetValues& values)
@@ -100,7 +133,7 @@ void TolvanGrishProcessor::takeSettings()
     if (switchMailbox.take (switchSettings))
     {
         holdingSwitchSettings = true;
-        switchFade = SwitchFade::fadingOut;
+        startSwitchFade();
     }
 
     // While the old sound fades out it keeps its old settings.
@@ -108,7 +141,23 @@ void TolvanGrishProcessor::takeSettings()
         return;
     if (holdingSwitchSettings && writesSettled)
         holdingSwitchSettings = false;
-    engine.params = holdingSwitchSettings ? switchSettings : fresh;
+    const auto& next = holdingSwitchSettings ? switchSettings : fresh;
+    if (next.disHq != engine.params.disHq)
+    {
+        // HQ moves the latency, dry signal and all: switched at a silent
+        // point as a preset is.
+        switchSettings = next;
+        startSwitchFade();
+        return;
+    }
+    engine.params = next;
+}
+
+void TolvanGrishProcessor::startSwitchFade()
+{
+    switchFade = SwitchFade::fadingOut;
+    if (switchSettings.disHq != engine.params.disHq)
+        switchFadesDry = true;
 }
 
 void TolvanGrishProcessor::releaseResources() {}
@@ -167,9 +216,17 @@ float TolvanGrishProcessor::nextSwitchGain()
             switchGain = std::max (0.0f, switchGain - switchGainStep);
             return switchGain;
         case SwitchFade::fadingIn:
+            if (silentHold > 0)
+            {
+                --silentHold;
+                return 0.0f;
+            }
             switchGain = std::min (1.0f, switchGain + switchGainStep);
             if (switchGain >= 1.0f)
+            {
                 switchFade = SwitchFade::idle;
+                switchFadesDry = false;
+            }
             return switchGain;
     }
     return 1.0f;
@@ -222,11 +279,21 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
         {
             if (right == nullptr)
                 left[i] = 0.5f * (left[i] + monoScratch[i]);
+            // The dry signal waits for the engine's latency (HQ).
+            if (dryDelayLength > 0)
+            {
+                std::swap (dryL[i], dryDelayLeft[dryDelayPosition]);
+                if (right != nullptr)
+                    std::swap (dryR[i], dryDelayRight[dryDelayPosition]);
+                dryDelayPosition = dryDelayPosition + 1 == dryDelayLength ? 0 : dryDelayPosition + 1;
+            }
             const float b = bypassRamp.getNextValue();
             const float wetGain = nextSwitchGain();
-            left[i] = b * dryL[i] + (1.0f - b) * (wetGain * left[i]);
+            // A switch that moves the latency fades the dry signal too.
+            const float dryGain = switchFadesDry ? wetGain : 1.0f;
+            left[i] = b * dryGain * dryL[i] + (1.0f - b) * (wetGain * left[i]);
             if (right != nullptr)
-                right[i] = (1.0f - b) * (wetGain * right[i]) + b * dryR[i];
+                right[i] = (1.0f - b) * (wetGain * right[i]) + b * dryGain * dryR[i];
             frame.outMin = std::min (frame.outMin, left[i]);
             frame.outMax = std::max (frame.outMax, left[i]);
         }
@@ -236,6 +303,15 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
         {
             engine.params = switchSettings;
             engine.jumpToSettings();
+            if (engine.latencySamples() != dryDelayLength)
+            {
+                // The latency moved: the signal into the later modules jumps
+                // in time here (and HQ's delays start empty), which WOBBLE's
+                // and MAGNETIC's lines give out again a few milliseconds on.
+                // The sound stays silent until that has passed.
+                setDryDelay (engine.latencySamples());
+                silentHold = static_cast<int> (std::round (latencySwitchSilenceSeconds * sampleRate));
+            }
             switchFade = SwitchFade::fadingIn;
         }
     }

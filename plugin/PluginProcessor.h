@@ -71,6 +71,11 @@ public:
     // Reads every parameter's current plain value into a snapshot.
     void readSnapshot (ParamSnapshot& snapshot) const;
 
+    // Message thread: tells the host the latency that DISTORT's HQ now
+    // gives (0 with it off). The processor's own timer calls it every 50 ms;
+    // the framework's setter locks and posts, so never from the audio thread.
+    void reportLatency();
+
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<float> inputPeakDb{ silenceDb };
     std::atomic<float> outputPeakDb{ silenceDb };
@@ -95,7 +100,11 @@ private:
     static void sanitiseInput (float* samples, int n);
     void processChunk (float* left, float* right, int n);
     void takeSettings();
+    void startSwitchFade();
     int samplesUntilSilent() const;
+    void setDryDelay (int samples);
+    // The latency HQ on or off gives at the prepared rate.
+    int latencyFor (bool highQuality) const;
     float nextSwitchGain();
     void postScopeFrame (const ScopeFrame& frame);
     // Any thread but the audio thread, around a preset's writes.
@@ -113,6 +122,26 @@ private:
     // Read from the parameter itself, which every host path sets, the LV2
     // enable port's without notifying anyone (see cmake/juce-patches/).
     juce::RangedAudioParameter* bypassParameter = nullptr;
+    juce::RangedAudioParameter* hqParameter = nullptr;
+
+    // HQ delays the engine's output; the dry copies for the bypass
+    // crossfade wait as long.
+    static constexpr int maxDryDelay = 64;
+    float dryDelayLeft[maxDryDelay] = {};
+    float dryDelayRight[maxDryDelay] = {};
+    int dryDelayLength = 0, dryDelayPosition = 0;
+
+    // Follows the HQ switch with the latency the host is told, on the
+    // message thread.
+    struct LatencyReport : juce::Timer
+    {
+        explicit LatencyReport (TolvanGrishProcessor& p) : owner (p) {}
+        void timerCallback() override { owner.reportLatency(); }
+        TolvanGrishProcessor& owner;
+    };
+    static constexpr int latencyReportIntervalMs = 50;
+    LatencyReport latencyReport{ *this };
+    std::atomic<double> preparedRate{ 48000.0 };
 
     // A preset switch dips the processed sound for a few milliseconds: the
     // old settings fade out, the whole new setting takes over at the silent
@@ -135,6 +164,8 @@ private:
     ParamSnapshot switchSettings;       // audio thread: the setting switched to
     bool holdingSwitchSettings = false; // audio thread: its writes are not all done
     SwitchFade switchFade = SwitchFade::idle;
+    bool switchFadesDry = false; // the switch moves the latency: the dry signal fades too
+    int silentHold = 0;          // samples of silence before the fade in, while new delays fill
     float switchGain = 1.0f, switchGainStep = 1.0f;
 
     PresetManager presets;

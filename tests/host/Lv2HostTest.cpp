@@ -1,3 +1,4 @@
+#include "engine/HalfbandOversampler.h"
 #include "tests/host/HostHelpers.h"
 
 #include <gtest/gtest.h>
@@ -223,4 +224,41 @@ TEST (Lv2Host, PresetsAreTheFactoryPrograms)
     }
     EXPECT_LT (side, 1e-4f);
     lv2->releaseResources();
+}
+
+// DISTORT's HQ delays the sound; the host reads the delay from the latency
+// port, which the plug-in writes from its audio thread, and gets it back to
+// 0 when HQ is off.
+TEST (Lv2Host, TheLatencyPortFollowsHq)
+{
+    auto lv2 = loadLv2Plugin (rate, block);
+    ASSERT_NE (lv2, nullptr);
+    lv2->prepareToPlay (rate, block);
+    juce::AudioProcessorParameter* hq = nullptr;
+    for (auto* param : lv2->getParameters())
+        if (param->getName (100) == "Distort HQ")
+            hq = param;
+    ASSERT_NE (hq, nullptr);
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    auto settle = [&]
+    {
+        for (int round = 0; round < 4; ++round)
+        {
+            buffer.clear();
+            lv2->processBlock (buffer, midi);
+            juce::Thread::sleep (40); // the plug-in's message thread reports it
+        }
+        buffer.clear();
+        lv2->processBlock (buffer, midi);
+    };
+    settle();
+    EXPECT_EQ (lv2->getLatencySamples(), 0);
+    hq->setValueNotifyingHost (1.0f);
+    settle();
+    EXPECT_EQ (lv2->getLatencySamples(), HalfbandOversampler::latencyFor (rate));
+    hq->setValueNotifyingHost (0.0f);
+    settle();
+    EXPECT_EQ (lv2->getLatencySamples(), 0);
 }
