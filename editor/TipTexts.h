@@ -107,6 +107,13 @@ inline constexpr TipText mix{ "Mix between the clean and the distorted signal.",
                               "Mezcla entre la señal limpia y la distorsionada." };
 inline constexpr TipText flux{ "Flux: a slow random drift that moves the drive.",
                                "Flux: una deriva aleatoria lenta que mueve el drive." };
+inline constexpr TipText hq{
+    "HQ: the distortion runs oversampled, so hard drive and high notes no longer fold back as off-key tones. It "
+    "costs more CPU and adds a short delay (under 1 ms) that the host makes up for. Presets leave it as it is.",
+    "HQ: la distorsión corre sobremuestreada, así el drive fuerte y las notas agudas ya no se repliegan en tonos "
+    "desafinados. Usa más CPU y agrega un retardo corto (menos de 1 ms) que el host compensa. Los presets no lo "
+    "cambian."
+};
 inline constexpr TipText mainKnob{
     "Drive: how hard the signal is pushed into the distortion. The level is compensated.",
     "Drive: cuánto se empuja la señal hacia la distorsión. El nivel está compensado."

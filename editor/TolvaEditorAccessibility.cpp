@@ -59,6 +59,8 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
             hide (knob->label);
             addKnob (*knob, name + " " + captionAsWords (knob->label.getText()));
         }
+        if (module.hasCellSwitch)
+            addSwitch (module.cellSwitch, name + " HQ");
         if (module.hasRoute)
             addSwitch (module.routeButton, name + " Post");
         hide (module.mainKnob.label);

@@ -52,12 +52,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
                      tip::onSwitch);
         auto& noisePanel = modules[0];
         noisePanel.hasRoute = true;
-        noisePanel.routeButton.setClickingTogglesState (true);
-        noisePanel.routeButton.setButtonText ("PRE");
-        addAndMakeVisible (noisePanel.routeButton);
-        noisePanel.routeAttachment =
-            std::make_unique<ButtonAttachment> (proc.apvts, noisePost, noisePanel.routeButton, attachments);
-        addTip (noisePanel.routeButton, tip::routeSwitch);
+        buildPanelSwitch (noisePanel.routeButton, noisePanel.routeAttachment, noisePost, "PRE", tip::routeSwitch);
     }
     {
         namespace tip = Tips::Wobble;
@@ -75,6 +70,9 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
         buildModule (modules[2], "DISTORT", disOn, { disAmt, "DRIVE", tip::mainKnob }, disType, tip::typeSelector,
                      { { disFocus, "FOCUS", tip::focus }, { disMix, "MIX", tip::mix }, { disFlux, "FLUX", tip::flux } },
                      tip::onSwitch);
+        auto& distortPanel = modules[2];
+        distortPanel.hasCellSwitch = true;
+        buildPanelSwitch (distortPanel.cellSwitch, distortPanel.cellSwitchAttachment, disHq, "HQ", tip::hq);
     }
     {
         namespace tip = Tips::Digital;
@@ -207,6 +205,16 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title
     buildKnob (module.mainKnob, mainKnob.paramId, mainKnob.label, true, mainKnob.tip);
 }
 
+void TolvanGrishEditor::buildPanelSwitch (TolvaPillButton& button, std::unique_ptr<ButtonAttachment>& attachment,
+                                          const juce::String& paramId, const char* text, TipText tip)
+{
+    button.setClickingTogglesState (true);
+    button.setButtonText (text);
+    addAndMakeVisible (button);
+    attachment = std::make_unique<ButtonAttachment> (proc.apvts, paramId, button, attachments);
+    addTip (button, tip);
+}
+
 void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, bool large,
                                    TipText tip)
 {
@@ -303,6 +311,14 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
         const juce::Rectangle<int> cell (a.getX() + (i % 2) * columnWidth + 1, a.getY() + (i / 2) * rowHeight + 1,
                                          columnWidth - 2, rowHeight - 2);
         layoutKnob (*module.knobs[static_cast<size_t> (i)], cell, 58, false);
+    }
+    if (module.hasCellSwitch)
+    {
+        const juce::Rectangle<int> cell (a.getX() + (n % 2) * columnWidth + 1, a.getY() + (n / 2) * rowHeight + 1,
+                                         columnWidth - 2, rowHeight - 2);
+        // Level with the knob beside it, above the caption line.
+        module.cellSwitch.setBounds (
+            cell.withTrimmedBottom (smallCaptionHeight).withSizeKeepingCentre (std::min (cell.getWidth() - 8, 56), 26));
     }
 }
 

@@ -73,6 +73,10 @@ public:
         TolvaPillButton routeButton;
         std::unique_ptr<ButtonAttachment> routeAttachment;
         bool hasRoute = false;
+        // A switch in the free cell after the last small knob (DISTORT's HQ).
+        TolvaPillButton cellSwitch;
+        std::unique_ptr<ButtonAttachment> cellSwitchAttachment;
+        bool hasCellSwitch = false;
         juce::Rectangle<int> bounds;
     };
 
@@ -119,6 +123,9 @@ private:
                       const KnobSpec& mainKnob, const juce::String& typeParamId, TipText typeTip,
                       const std::vector<KnobSpec>& knobs, TipText onTip);
     void buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, bool large, TipText tip);
+    // A pill switch in a module panel (NOISE's PRE/POST, DISTORT's HQ).
+    void buildPanelSwitch (TolvaPillButton& button, std::unique_ptr<ButtonAttachment>& attachment,
+                           const juce::String& paramId, const char* text, TipText tip);
     void buildGainSlider (juce::Slider& slider, juce::Label& label, const juce::String& name);
     void layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize, bool large);
     void layoutModule (ModuleUi& module);

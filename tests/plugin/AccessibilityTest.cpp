@@ -146,6 +146,7 @@ const char* const tabOrder[] = {
     "DISTORT Focus",
     "DISTORT Mix",
     "DISTORT Flux",
+    "DISTORT HQ",
     "DISTORT Drive",
     "DIGITAL On",
     "DIGITAL Rate-Bits",
@@ -256,7 +257,7 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
         EXPECT_EQ (seen[control], 1) << control->getTitle();
     EXPECT_EQ (seen.size(), controls.size());
     EXPECT_EQ (roles[Role::slider], 42) << "34 module knobs, 6 master and EQ knobs, 2 faders";
-    EXPECT_EQ (roles[Role::toggleButton], 9) << "6 module switches, PRE/POST, EQ, bypass";
+    EXPECT_EQ (roles[Role::toggleButton], 10) << "6 module switches, DISTORT's HQ, PRE/POST, EQ, bypass";
     EXPECT_EQ (roles[Role::group], 2);
     EXPECT_EQ (roles[Role::radioButton], 6 + 4) << "one per choice of the two selectors";
     EXPECT_EQ (roles[Role::progressBar], 3) << "two meters and the VU";

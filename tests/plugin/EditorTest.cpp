@@ -216,17 +216,18 @@ TEST (EditorTips, RegisteredInOrderAndSwitchedTogether)
     EditorFixture f;
     auto& tips = f.editor->getTooltips();
     const auto& entries = tips.getEntries();
-    EXPECT_EQ (entries.size(), 67u);
+    EXPECT_EQ (entries.size(), 68u);
     EXPECT_EQ (entries[0].en, Tips::Language::languageSwitch.en);
     EXPECT_EQ (entries[1].en, Tips::Header::outputScope.en);
     EXPECT_EQ (entries[2].en, Tips::Noise::onSwitch.en);
     EXPECT_EQ (entries[3].en, Tips::Noise::typeSelector.en);
     EXPECT_EQ (entries[8].en, Tips::Noise::mainKnob.en);
     EXPECT_EQ (entries[9].en, Tips::Noise::routeSwitch.en);
-    EXPECT_EQ (entries[60].en, Tips::Header::bypassSwitch.en);
-    EXPECT_EQ (entries[62].en, Tips::Presets::name.en) << "the preset picker's last";
-    EXPECT_EQ (entries[64].en, Tips::Setups::a.en) << "and A/B's after it";
-    EXPECT_EQ (entries[66].en, Tips::Setups::copy.en);
+    EXPECT_EQ (entries[24].en, Tips::Distort::hq.en) << "after DISTORT's knobs";
+    EXPECT_EQ (entries[61].en, Tips::Header::bypassSwitch.en);
+    EXPECT_EQ (entries[63].en, Tips::Presets::name.en) << "the preset picker's last";
+    EXPECT_EQ (entries[65].en, Tips::Setups::a.en) << "and A/B's after it";
+    EXPECT_EQ (entries[67].en, Tips::Setups::copy.en);
 
     if (tips.getLanguage() == TipLanguage::spanish)
         tips.toggle();
