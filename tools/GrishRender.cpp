@@ -208,9 +208,27 @@ int main (int argc, char* argv[])
     processor.setRateAndBufferSizeDetails (rate, options->blockSize);
     processor.prepareToPlay (rate, options->blockSize);
     const auto input = measureLevels (audio);
+    // The plug-in's latency (HQ) is rendered past the end and cut from the
+    // start, so the output lines up with the input.
+    const int latency = processor.getEngine().latencySamples();
+    const int length = audio.getNumSamples();
+    if (latency > 0)
+    {
+        audio.setSize (channels, length + latency, true, true);
+        audio.clear (length, latency);
+    }
     const double started = juce::Time::getMillisecondCounterHiRes();
     render (processor, audio, options->blockSize);
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    if (latency > 0)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* samples = audio.getWritePointer (ch);
+            std::copy (samples + latency, samples + latency + length, samples); // forwards: overlap is fine
+        }
+        audio.setSize (channels, length, true);
+    }
     processor.releaseResources();
     const auto outputLevels = measureLevels (audio);
 
@@ -233,13 +251,13 @@ int main (int argc, char* argv[])
     if (! temporary.overwriteTargetFileWithTemporary())
         return fail ("cannot write " + output.getFullPathName());
 
-    const double length = audio.getNumSamples() / rate;
-    std::printf ("Wrote %s (%.1f s, %d ch, %.0f Hz, %d-bit)\n", output.getFullPathName().toRawUTF8(), length, channels,
-                 rate, options->bitDepth);
+    const double lengthSeconds = audio.getNumSamples() / rate;
+    std::printf ("Wrote %s (%.1f s, %d ch, %.0f Hz, %d-bit)\n", output.getFullPathName().toRawUTF8(), lengthSeconds,
+                 channels, rate, options->bitDepth);
     if (! options->quiet)
         std::printf ("  in:  peak %6.1f dBFS, RMS %6.1f dBFS\n  out: peak %6.1f dBFS, RMS %6.1f dBFS\n"
                      "  rendered %.1f s of audio in %.2f s (%.0fx real time)\n",
-                     input.peakDb, input.rmsDb, outputLevels.peakDb, outputLevels.rmsDb, length, seconds,
-                     seconds > 0.0 ? length / seconds : 0.0);
+                     input.peakDb, input.rmsDb, outputLevels.peakDb, outputLevels.rmsDb, lengthSeconds, seconds,
+                     seconds > 0.0 ? lengthSeconds / seconds : 0.0);
     return 0;
 }

@@ -107,6 +107,11 @@ same_file "setup A is the saved sound" a.wav setup-a.wav
 check "setup B of a state" 0 "" "$render" --seconds 0.2 --state fold.state --setup B -o setup-b.wav
 check "the defaults" 0 "" "$render" --seconds 0.2 -o defaults.wav
 same_file "setup B is the untouched one" defaults.wav setup-b.wav
+# HQ delays the sound; the tool takes the delay back out, so with nothing
+# shaped the file is the same as without HQ.
+check "HQ, nothing shaped" 0 "" "$render" --seconds 0.5 --preset Clean --set disHq=on -o clean-hq.wav
+check "no HQ" 0 "" "$render" --seconds 0.5 --preset Clean -o clean.wav
+same_file "HQ lines up with the input" clean.wav clean-hq.wav
 check "setup without a state" x "setup of a --state file" "$render" --setup B
 check "unknown setup" x "wants A or B" "$render" --state fold.state --setup C
 check "missing state" x "cannot read the state" "$render" --state nothere.state

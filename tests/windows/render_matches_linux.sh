@@ -40,6 +40,8 @@ compare pushed --seconds 3 --tail 1 --rate 44100 --block 7 \
     --set disType=Fold --set disAmt=80 --set noiseType=VHS --set noiseAmt=60 --set digAmt=70 \
     --set wobAmt=80 --set magDropouts=80 --set spaceDecay=90 --set noiseFlux=60 --set wobFlux=60 \
     --set magFlux=60 --set digFlux=60 --set width=150 --set eqTone=40
+# DISTORT's HQ, Fold driven hard (its oversampled sine is the engine's own).
+compare hq --seconds 3 --set disHq=on --set disType=Fold --set disAmt=90 --block 100
 # A WAV file in (the Linux result above), so reading goes through both too.
 compare from-file defaults-linux.wav --set disType=Diode --set noiseType=Dust --set spaceOn=off --block 333
 
