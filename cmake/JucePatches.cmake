@@ -5,6 +5,7 @@
 # build go on with unmended code.
 #
 #   vst3-input-mapping-no-copy.patch     the VST3 wrapper allocated on the audio thread on every call
+#   audio-processor-latency-atomic.patch the latency was read by host threads while it was set
 #   vst3-program-change-as-state.patch   a host's program change reached the host again after its later edits
 #   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
 #   lv2-enable-port-drives-bypass.patch  the LV2 enable port forced the bypass off, under a lock
@@ -63,8 +64,8 @@ function(grish_mend_juce)
     file(REMOVE_RECURSE "${stage}")
 endfunction()
 
-grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch
-                COPY juce_audio_processors/format_types/juce_VST3Common.h)
+grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch audio-processor-latency-atomic.patch
+                COPY juce_audio_processors)
 grish_mend_juce(PATCHES vst3-program-change-as-state.patch
                         lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch
                         lv2-switch-types-and-units.patch lv2-answer-patch-get.patch
@@ -90,6 +91,7 @@ function(grish_compile_mended target path)
     set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${mended}")
 endfunction()
 grish_compile_mended(juce_core juce_core/)
+grish_compile_mended(juce_audio_processors juce_audio_processors/)
 grish_compile_mended(juce_events juce_events/)
 # The plug-in client module is copied whole, so that every file its wrappers
 # include by relative path is the same copy the angle-bracket includes find.

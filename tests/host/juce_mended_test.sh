@@ -33,6 +33,7 @@ expect "VST3 wrapper" 'TolvaneGrish_VST3\.dir/.*VST3\.cpp\.o(bj)?$' juce_audio_p
 if grep -q 'TolvaneGrish_LV2\.dir/' <<<"$deps"; then # the LV2 is built on Linux only
     expect "LV2 wrapper" 'TolvaneGrish_LV2\.dir/.*LV2\.cpp\.o(bj)?$' juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
 fi
+expect "plug-in processor" 'TolvaneGrish\.dir/.*juce_audio_processors\.cpp\.o(bj)?$' juce_audio_processors/processors/juce_AudioProcessor.h
 expect "plug-in number parser" 'TolvaneGrish\.dir/.*juce_core\.cpp\.o(bj)?$' juce_core/text/juce_CharacterFunctions.h
 expect "plug-in XML parser" 'TolvaneGrish\.dir/.*juce_core\.cpp\.o(bj)?$' juce_core/xml/juce_XmlDocument.cpp
 expect "plug-in message loop" 'TolvaneGrish\.dir/.*juce_events\.cpp\.o(bj)?$' juce_events/messages/juce_MessageManager.cpp
