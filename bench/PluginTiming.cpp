@@ -1,8 +1,9 @@
-// Wall-clock cost of the engine, module by module, and of the whole plug-in
-// loaded ten times through the framework's VST3 hosting, in ns per stereo
+// Wall-clock cost of the engine, module by module, of the whole plug-in
+// loaded ten times through the framework's VST3 hosting, and of many
+// instances in series in one host as a song runs them, in ns per stereo
 // sample. A plain program (no benchmark library), so that the Windows build
 // has it too and runs it under Wine.
-//   plugin_timing [engine|host|all]
+//   plugin_timing [engine|host|instances|all]
 #include "bench/BenchScenarios.h"
 #include "tests/host/HostHelpers.h"
 
@@ -14,6 +15,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if JUCE_LINUX
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -138,6 +143,64 @@ bool timeHost()
     }
     return true;
 }
+// Heap memory in use by this process in MB, where the C library tells
+// (glibc): unlike the resident size, it does not hide what a new instance
+// takes from memory an earlier one gave back.
+double heapInUseMegabytes()
+{
+#if JUCE_LINUX
+    const auto info = mallinfo2();
+    return static_cast<double> (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0.0;
+#endif
+}
+
+// 1 to 32 instances in series, each block through every one in turn, as on
+// the tracks of a song: the cost per instance, and the memory each adds.
+bool timeInstances()
+{
+    std::printf ("VST3 instances in series through the framework's hosting, defaults, 48 kHz stereo, noise input,\n"
+                 "ns per stereo sample per instance (best / median of %d runs of one second), heap MB each takes\n",
+                 repetitions);
+    for (const int block : { 512, 64 })
+        for (const int count : { 1, 4, 8, 16, 32 })
+        {
+            const double before = heapInUseMegabytes();
+            std::vector<std::unique_ptr<juce::AudioPluginInstance>> chain;
+            for (int i = 0; i < count; ++i)
+            {
+                auto plugin = loadPlugin (rate, block);
+                if (plugin == nullptr)
+                {
+                    std::fprintf (stderr, "the plug-in did not load\n");
+                    return false;
+                }
+                plugin->setPlayConfigDetails (2, 2, rate, block);
+                plugin->prepareToPlay (rate, block);
+                chain.push_back (std::move (plugin));
+            }
+            const double memoryEach = (heapInUseMegabytes() - before) / count;
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            juce::Random random (1234);
+            const int blocksPerSecond = static_cast<int> (rate) / block;
+            auto signal = [&]
+            {
+                fillNoise (buffer, random);
+                for (auto& plugin : chain)
+                    plugin->processBlock (buffer, midi);
+            };
+            for (int b = 0; b < blocksPerSecond; ++b) // one second to settle
+                signal();
+            const auto cost = timeBlocks (block, blocksPerSecond, signal);
+            std::printf ("  block %3d, %2d instances: %7.1f  %7.1f ns, %.2f MB each\n", block, count,
+                         cost.least / count, cost.median / count, memoryEach);
+            for (auto& plugin : chain)
+                plugin->releaseResources();
+        }
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -147,6 +210,8 @@ int main (int argc, char** argv)
     if (what == "engine" || what == "all")
         timeEngine();
     if ((what == "host" || what == "all") && ! timeHost())
+        return 1;
+    if ((what == "instances" || what == "all") && ! timeInstances())
         return 1;
     return 0;
 }
