@@ -78,6 +78,21 @@ void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
             buffer.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
 }
 
+// The plug-in through the framework's VST3 hosting, stereo, prepared for
+// blocks of `block`; nullptr (and a message) when it does not load.
+std::unique_ptr<juce::AudioPluginInstance> loadPrepared (int block)
+{
+    auto plugin = loadPlugin (rate, block);
+    if (plugin == nullptr)
+    {
+        std::fprintf (stderr, "the plug-in did not load\n");
+        return nullptr;
+    }
+    plugin->setPlayConfigDetails (2, 2, rate, block);
+    plugin->prepareToPlay (rate, block);
+    return plugin;
+}
+
 bool timeHost()
 {
     std::printf ("VST3 through the framework's hosting, defaults, 48 kHz stereo, noise input,\n"
@@ -89,14 +104,9 @@ bool timeHost()
         double silenceRatio = 0.0;
         for (int load = 0; load < loads; ++load)
         {
-            auto plugin = loadPlugin (rate, block);
+            auto plugin = loadPrepared (block);
             if (plugin == nullptr)
-            {
-                std::fprintf (stderr, "the plug-in did not load\n");
                 return false;
-            }
-            plugin->setPlayConfigDetails (2, 2, rate, block);
-            plugin->prepareToPlay (rate, block);
             juce::AudioBuffer<float> buffer (2, block);
             juce::MidiBuffer midi;
             juce::Random random (1234);
@@ -170,14 +180,9 @@ bool timeInstances()
             std::vector<std::unique_ptr<juce::AudioPluginInstance>> chain;
             for (int i = 0; i < count; ++i)
             {
-                auto plugin = loadPlugin (rate, block);
+                auto plugin = loadPrepared (block);
                 if (plugin == nullptr)
-                {
-                    std::fprintf (stderr, "the plug-in did not load\n");
                     return false;
-                }
-                plugin->setPlayConfigDetails (2, 2, rate, block);
-                plugin->prepareToPlay (rate, block);
                 chain.push_back (std::move (plugin));
             }
             const double memoryEach = (heapInUseMegabytes() - before) / count;

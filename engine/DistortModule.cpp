@@ -34,9 +34,8 @@ void DistortModule::setHighQuality (bool on)
 {
     highQuality = on;
     oversampler.reset();
-    std::fill (std::begin (delayedDry), std::end (delayedDry), 0.0f);
-    std::fill (std::begin (delayedLow), std::end (delayedLow), 0.0f);
-    delayPosition = 0;
+    dryDelay.setLength (oversampler.latency());
+    lowDelay.setLength (oversampler.latency());
 }
 
 void DistortModule::updateControl (float effectiveAmount, float focusHz)
@@ -70,7 +69,6 @@ void DistortModule::processSpanHighQuality (float* left, float* right, int n, fl
                                             float mix)
 {
     const bool active = effectiveAmount > activeThreshold && mix > 0.0f;
-    const int delay = oversampler.latency();
     float band[2 * HalfbandOversampler::maxBaseBlock] = {};
     float low[2 * HalfbandOversampler::maxBaseBlock];
     for (int i = 0; i < n; ++i)
@@ -88,19 +86,11 @@ void DistortModule::processSpanHighQuality (float* left, float* right, int n, fl
 
     for (int i = 0; i < n; ++i)
     {
-        // The input and its low band, `delay` samples back, meet the shaped
-        // band they belong to.
+        // The input and its low band, as late as the oversampling, meet the
+        // shaped band they belong to.
         float dryL = left[i], dryR = right[i], lowL = low[2 * i], lowR = low[2 * i + 1];
-        if (delay > 0)
-        {
-            auto* dry = delayedDry + 2 * delayPosition;
-            auto* lowBand = delayedLow + 2 * delayPosition;
-            std::swap (dryL, dry[0]);
-            std::swap (dryR, dry[1]);
-            std::swap (lowL, lowBand[0]);
-            std::swap (lowR, lowBand[1]);
-            delayPosition = delayPosition + 1 == delay ? 0 : delayPosition + 1;
-        }
+        dryDelay.exchange (dryL, dryR);
+        lowDelay.exchange (lowL, lowR);
         left[i] = active ? finishChannel (0, band[2 * i], dryL, lowL, typeIndex, mix) : dryL;
         right[i] = active ? finishChannel (1, band[2 * i + 1], dryR, lowR, typeIndex, mix) : dryR;
     }

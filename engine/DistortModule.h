@@ -2,6 +2,7 @@
 
 #include "engine/FocusSplitFilter.h"
 #include "engine/HalfbandOversampler.h"
+#include "engine/StereoDelay.h"
 
 // Waveshaping saturation. The band above the focus frequency is driven into
 // one of four shapers (see distortShape) while the band below is added back
@@ -34,13 +35,11 @@ struct DistortModule
     // at the base rate as before. Switching restarts the path from silence.
     void setHighQuality (bool on);
     bool isHighQuality() const { return highQuality; }
-    // The delay HQ adds, in samples (0 with HQ off), and would add at the
-    // prepared rate.
-    int latency() const { return highQuality ? oversampler.latency() : 0; }
+    // The delay HQ adds at the prepared rate, in samples.
     int highQualityLatency() const { return oversampler.latency(); }
 
     // HQ only: n (1 ... 16) stereo samples in place, each delayed by
-    // latency(). The low band and the dry signal wait in delay lines for the
+    // highQualityLatency(). The low band and the dry signal wait in delay lines for the
     // shaped band, and the path runs on while the module is inactive (then
     // passing the input delayed), so it is current when it comes back.
     void processSpanHighQuality (float* left, float* right, int n, float effectiveAmount, int typeIndex, float mix);
@@ -53,7 +52,5 @@ private:
     static constexpr int maxLatency = 64;
     bool highQuality = false;
     HalfbandOversampler oversampler;
-    float delayedDry[2 * maxLatency] = {}; // interleaved pairs, a ring of latency() pairs
-    float delayedLow[2 * maxLatency] = {};
-    int delayPosition = 0;
+    StereoDelay<maxLatency> dryDelay, lowDelay;
 };

@@ -228,14 +228,13 @@ void EffectEngine::processFront (float* left, float* right, int offset, int coun
 void EffectEngine::setHighQuality (bool on)
 {
     distort.setHighQuality (on);
-    std::fill (std::begin (delayedDry), std::end (delayedDry), 0.0f);
-    std::fill (std::begin (delayedPostNoise), std::end (delayedPostNoise), 0.0f);
-    delayPosition = 0;
+    const int delay = on ? distort.highQualityLatency() : 0;
+    dryDelay.setLength (delay);
+    postNoiseDelay.setLength (delay);
 }
 
 void EffectEngine::processFrontHighQuality (float* left, float* right, int offset, int count)
 {
-    const int delay = distort.latency();
     float frontL[controlInterval], frontR[controlInterval];
     for (int i = 0; i < count; ++i)
     {
@@ -245,15 +244,9 @@ void EffectEngine::processFrontHighQuality (float* left, float* right, int offse
         postNoiseR[offset + i] = params.noisePost ? nR : 0.0f;
 
         // The dry signal (held in the caller's buffers for the output stage)
-        // and the post noise meet DISTORT's output `delay` samples later.
-        if (delay > 0)
-        {
-            std::swap (left[i], delayedDry[2 * delayPosition]);
-            std::swap (right[i], delayedDry[2 * delayPosition + 1]);
-            std::swap (postNoiseL[offset + i], delayedPostNoise[2 * delayPosition]);
-            std::swap (postNoiseR[offset + i], delayedPostNoise[2 * delayPosition + 1]);
-            delayPosition = delayPosition + 1 == delay ? 0 : delayPosition + 1;
-        }
+        // and the post noise meet DISTORT's output as late as it comes.
+        dryDelay.exchange (left[i], right[i]);
+        postNoiseDelay.exchange (postNoiseL[offset + i], postNoiseR[offset + i]);
     }
 
     // DISTORT runs whether active or not: its path must stay current and its delay constant.

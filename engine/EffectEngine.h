@@ -11,6 +11,7 @@
 #include "engine/Remembered.h"
 #include "engine/SmoothedBiquad.h"
 #include "engine/SpaceReverb.h"
+#include "engine/StereoDelay.h"
 #include "engine/VizProbe.h"
 #include "engine/WobbleModule.h"
 
@@ -123,11 +124,9 @@ public:
     float stageL[maxBlockSize] = {};
     float stageR[maxBlockSize] = {};
 
-    // HQ's delay for the dry signal and the post noise: rings of DISTORT's latency.
+    // HQ's delay for the dry signal and the post noise: DISTORT's latency.
     static constexpr int maxLatency = 64;
-    float delayedDry[2 * maxLatency] = {};
-    float delayedPostNoise[2 * maxLatency] = {};
-    int delayPosition = 0;
+    StereoDelay<maxLatency> dryDelay, postNoiseDelay;
 
 private:
     void controlTick();

@@ -66,41 +66,26 @@ void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
     switchFade = SwitchFade::idle;
     switchGain = 1.0f;
     switchGainStep = 1.0f / static_cast<float> (std::max (1.0, std::round (switchFadeSeconds * sampleRate)));
-    const bool writesSettled = switchWritesPending.load() == 0;
     ParamSnapshot fresh;
-    readSnapshot (fresh);
-    if (switchMailbox.take (switchSettings))
-        holdingSwitchSettings = true;
+    bool writesSettled = false;
+    readSettings (fresh, writesSettled);
     if (holdingSwitchSettings && writesSettled)
         holdingSwitchSettings = false;
     engine.params = holdingSwitchSettings ? switchSettings : fresh;
     switchFadesDry = false;
-    setDryDelay (engine.latencySamples());
+    dryDelay.setLength (engine.latencySamples());
     // The host hears of the latency from the message thread (reportLatency),
     // the only thread that sets it.
     preparedRate = sampleRate;
-}
-
-int TolvanGrishProcessor::latencyFor (bool highQuality) const
-{
-    return highQuality ? HalfbandOversampler::latencyFor (preparedRate.load()) : 0;
 }
 
 void TolvanGrishProcessor::reportLatency()
 {
     // HQ is switched from the host or the editor; the latency follows on the
     // message thread, where the framework wants it set.
-    const int wanted = latencyFor (hqParameter->getValue() > 0.5f);
+    const int wanted = hqParameter->getValue() > 0.5f ? HalfbandOversampler::latencyFor (preparedRate.load()) : 0;
     if (wanted != getLatencySamples())
         setLatencySamples (wanted);
-}
-
-void TolvanGrishProcessor::setDryDelay (int samples)
-{
-    dryDelayLength = std::clamp (samples, 0, maxDryDelay);
-    dryDelayPosition = 0;
-    std::fill (std::begin (dryDelayLeft), std::end (dryDelayLeft), 0.0f);
-    std::fill (std::begin (dryDelayRight), std::end (dryDelayRight), 0.0f);
 }
 
 void TolvanGrishProcessor::beginSwitch (const PresetValues& values)
@@ -120,21 +105,27 @@ void TolvanGrishProcessor::endSwitch()
     switchWritesPending.fetch_sub (1);
 }
 
-void TolvanGrishProcessor::takeSettings()
+bool TolvanGrishProcessor::readSettings (ParamSnapshot& fresh, bool& writesSettled)
 {
     // The order matters, and every atomic involved is sequentially
     // consistent. The pending count is read first, then the parameters, then
     // the mailbox: a parameter write that `fresh` saw comes after its switch
     // was posted, so that switch is taken here and `fresh` is not used; and
     // a count of zero read first means every switch taken so far is written.
-    const bool writesSettled = switchWritesPending.load() == 0;
-    ParamSnapshot fresh;
+    writesSettled = switchWritesPending.load() == 0;
     readSnapshot (fresh);
-    if (switchMailbox.take (switchSettings))
-    {
-        holdingSwitchSettings = true;
+    if (! switchMailbox.take (switchSettings))
+        return false;
+    holdingSwitchSettings = true;
+    return true;
+}
+
+void TolvanGrishProcessor::takeSettings()
+{
+    ParamSnapshot fresh;
+    bool writesSettled = false;
+    if (readSettings (fresh, writesSettled))
         startSwitchFade();
-    }
 
     // While the old sound fades out it keeps its old settings.
     if (switchFade == SwitchFade::fadingOut)
@@ -279,14 +270,10 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
         {
             if (right == nullptr)
                 left[i] = 0.5f * (left[i] + monoScratch[i]);
-            // The dry signal waits for the engine's latency (HQ).
-            if (dryDelayLength > 0)
-            {
-                std::swap (dryL[i], dryDelayLeft[dryDelayPosition]);
-                if (right != nullptr)
-                    std::swap (dryR[i], dryDelayRight[dryDelayPosition]);
-                dryDelayPosition = dryDelayPosition + 1 == dryDelayLength ? 0 : dryDelayPosition + 1;
-            }
+            // The dry signal waits for the engine's latency (HQ); a mono
+            // instance has no right one.
+            float noRight = 0.0f;
+            dryDelay.exchange (dryL[i], right != nullptr ? dryR[i] : noRight);
             const float b = bypassRamp.getNextValue();
             const float wetGain = nextSwitchGain();
             // A switch that moves the latency fades the dry signal too.
@@ -303,13 +290,13 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
         {
             engine.params = switchSettings;
             engine.jumpToSettings();
-            if (engine.latencySamples() != dryDelayLength)
+            if (engine.latencySamples() != dryDelay.getLength())
             {
                 // The latency moved: the signal into the later modules jumps
                 // in time here (and HQ's delays start empty), which WOBBLE's
                 // and MAGNETIC's lines give out again a few milliseconds on.
                 // The sound stays silent until that has passed.
-                setDryDelay (engine.latencySamples());
+                dryDelay.setLength (engine.latencySamples());
                 silentHold = static_cast<int> (std::round (latencySwitchSilenceSeconds * sampleRate));
             }
             switchFade = SwitchFade::fadingIn;

@@ -99,12 +99,10 @@ public:
 private:
     static void sanitiseInput (float* samples, int n);
     void processChunk (float* left, float* right, int n);
+    bool readSettings (ParamSnapshot& fresh, bool& writesSettled);
     void takeSettings();
     void startSwitchFade();
     int samplesUntilSilent() const;
-    void setDryDelay (int samples);
-    // The latency HQ on or off gives at the prepared rate.
-    int latencyFor (bool highQuality) const;
     float nextSwitchGain();
     void postScopeFrame (const ScopeFrame& frame);
     // Any thread but the audio thread, around a preset's writes.
@@ -126,10 +124,7 @@ private:
 
     // HQ delays the engine's output; the dry copies for the bypass
     // crossfade wait as long.
-    static constexpr int maxDryDelay = 64;
-    float dryDelayLeft[maxDryDelay] = {};
-    float dryDelayRight[maxDryDelay] = {};
-    int dryDelayLength = 0, dryDelayPosition = 0;
+    StereoDelay<EffectEngine::maxLatency> dryDelay;
 
     // Follows the HQ switch with the latency the host is told, on the
     // message thread.

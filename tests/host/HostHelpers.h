@@ -219,6 +219,8 @@ public:
     }
 
     bool isOpen() const { return editor != nullptr && window.isOnDesktop(); }
+    // The host window's own native handle (the plug-in's window lies inside it).
+    void* nativeHandle() const { return window.getWindowHandle(); }
 
 private:
     juce::AudioPluginInstance& plugin;

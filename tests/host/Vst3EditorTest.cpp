@@ -135,6 +135,33 @@ TEST (Vst3HostEditor, OpensResizesClosesAndReopensWhileAudioRunsAndParametersMov
 #if JUCE_WINDOWS
 #include <windows.h>
 
+namespace
+{
+// The plug-in's own window inside the host's (the innermost one), where
+// Windows delivers keys and clicks; nullptr when there is none.
+HWND pluginWindowIn (const OpenEditor& editor)
+{
+    const auto host = static_cast<HWND> (editor.nativeHandle());
+    auto innermost = host;
+    while (auto child = GetWindow (innermost, GW_CHILD))
+        innermost = child;
+    return innermost != host ? innermost : nullptr;
+}
+
+// One parameter's changes as the host sees them: '[' a gesture starts, 'v' a
+// value, ']' the gesture ends.
+struct GestureRecord : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureRecord() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override { events += 'v'; }
+    void parameterGestureChanged (int, bool starting) override { events += starting ? '[' : ']'; }
+
+    juce::AudioProcessorParameter& parameter;
+    std::string events;
+};
+} // namespace
+
 // Keys as Windows delivers them to the plug-in's own window inside the host's:
 // the first Tab enters the editor, an arrow then turns its first control
 // (MAGNITUDE) in one gesture the host sees, and Space, unused, goes on to the
@@ -143,31 +170,15 @@ TEST (Vst3HostEditor, KeysReachTheEditorThroughItsWindowAndReachTheHostAsGesture
 {
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    juce::DocumentWindow window ("Tolvane Grish", juce::Colours::black, 0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (20, 20);
-    window.setVisible (true);
-    pumpMessages (300);
-
-    // The plug-in's window is the innermost one in the host's.
-    auto pluginWindow = static_cast<HWND> (window.getWindowHandle());
-    while (auto child = GetWindow (pluginWindow, GW_CHILD))
-        pluginWindow = child;
-    ASSERT_NE (pluginWindow, static_cast<HWND> (window.getWindowHandle()));
+    OpenEditor window (*plugin);
+    const auto pluginWindow = pluginWindowIn (window);
+    ASSERT_NE (pluginWindow, nullptr);
     SetFocus (pluginWindow);
     pumpMessages (50);
 
     auto* magnitude = findParameter (*plugin, "Magnitude");
     ASSERT_NE (magnitude, nullptr);
-    struct Record : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override { events += 'v'; }
-        void parameterGestureChanged (int, bool starting) override { events += starting ? '[' : ']'; }
-        std::string events;
-    } record;
-    magnitude->addListener (&record);
+    GestureRecord record (*magnitude);
     const float before = magnitude->getValue();
 
     auto key = [&] (WPARAM virtualKey)
@@ -184,14 +195,8 @@ TEST (Vst3HostEditor, KeysReachTheEditorThroughItsWindowAndReachTheHostAsGesture
     ASSERT_FALSE (record.events.empty());
     EXPECT_EQ (record.events.front(), '[');
     EXPECT_EQ (record.events.back(), ']');
-    magnitude->removeListener (&record);
-
-    window.clearContentComponent();
-    pumpMessages (100);
-    editor.reset();
-    plugin->editorBeingDeleted (nullptr);
-    pumpMessages (100);
 }
+
 // A/B once, with the mouse, as Windows delivers clicks to the plug-in's own
 // window: the host sees the switch as a gesture on each parameter it moves.
 // At the editor's default size the B button's middle is at (709, 738), as
@@ -201,43 +206,25 @@ TEST (Vst3HostEditor, AClickOnBSwitchesSetupsAndTheHostSeesIt)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    juce::DocumentWindow window ("Tolvane Grish", juce::Colours::black, 0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (20, 20);
-    window.setVisible (true);
-    pumpMessages (300);
-    auto pluginWindow = static_cast<HWND> (window.getWindowHandle());
-    while (auto child = GetWindow (pluginWindow, GW_CHILD))
-        pluginWindow = child;
-
-    auto* amount = findParameter (*plugin, "Distort Amount");
-    ASSERT_NE (amount, nullptr);
-    amount->setValueNotifyingHost (amount->getValueForText ("99")); // setup A
-    pumpMessages (100);
-    struct Record : juce::AudioProcessorParameter::Listener
     {
-        void parameterValueChanged (int, float) override { events += 'v'; }
-        void parameterGestureChanged (int, bool starting) override { events += starting ? '[' : ']'; }
-        std::string events;
-    } record;
-    amount->addListener (&record);
+        OpenEditor window (*plugin);
+        const auto pluginWindow = pluginWindowIn (window);
+        ASSERT_NE (pluginWindow, nullptr);
 
-    const auto where = MAKELPARAM (709, 738);
-    SendMessage (pluginWindow, WM_MOUSEMOVE, 0, where);
-    SendMessage (pluginWindow, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    SendMessage (pluginWindow, WM_LBUTTONUP, 0, where);
-    pumpMessages (200);
-    EXPECT_EQ (amount->getCurrentValueAsText(), "25.0") << "B holds the defaults";
-    EXPECT_EQ (record.events, "[v]");
-    amount->removeListener (&record);
+        auto* amount = findParameter (*plugin, "Distort Amount");
+        ASSERT_NE (amount, nullptr);
+        amount->setValueNotifyingHost (amount->getValueForText ("99")); // setup A
+        pumpMessages (100);
+        GestureRecord record (*amount);
 
-    window.clearContentComponent();
-    pumpMessages (100);
-    editor.reset();
-    plugin->editorBeingDeleted (nullptr);
-    pumpMessages (100);
+        const auto where = MAKELPARAM (709, 738);
+        SendMessage (pluginWindow, WM_MOUSEMOVE, 0, where);
+        SendMessage (pluginWindow, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        SendMessage (pluginWindow, WM_LBUTTONUP, 0, where);
+        pumpMessages (200);
+        EXPECT_EQ (amount->getCurrentValueAsText(), "25.0") << "B holds the defaults";
+        EXPECT_EQ (record.events, "[v]");
+    }
     plugin->releaseResources();
 }
 #endif
