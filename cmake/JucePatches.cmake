@@ -99,8 +99,23 @@ foreach(part utils VST3 LV2 Standalone)
     grish_compile_mended(juce_audio_plugin_client_${part} juce_audio_plugin_client/)
 endforeach()
 
+# A mended copy that newly shadows an original header does not make the build
+# recompile what was compiled against the original (its recorded dependencies
+# name only the original, which did not change), and a build folder would then
+# mix objects compiled from both. The set of patches is therefore part of every
+# mended target's command line: a change to it recompiles them all.
+file(GLOB grish_juce_patches "${grish_juce_patch_dir}/*.patch")
+list(SORT grish_juce_patches)
+set(grish_juce_patch_hashes "")
+foreach(patch ${grish_juce_patches})
+    file(MD5 "${patch}" hash)
+    string(APPEND grish_juce_patch_hashes "${hash}")
+endforeach()
+string(MD5 GRISH_JUCE_MENDS_DIGEST "${grish_juce_patch_hashes}")
+
 function(grish_use_mended_juce)
     foreach(target ${ARGN})
         target_include_directories(${target} BEFORE PRIVATE "${GRISH_JUCE_MENDED_DIR}")
+        target_compile_definitions(${target} PRIVATE GRISH_JUCE_MENDS=${GRISH_JUCE_MENDS_DIGEST})
     endforeach()
 endfunction()
