@@ -78,17 +78,16 @@ void MagneticModule::updateSteps (float rateHz, float dropouts)
     dropChance = dropouts * dropoutsPerSecond / sr;
 }
 
-float MagneticModule::channelGain (int ch, float amount, float wearWeight, float flutterWeight)
+float MagneticModule::stepChannel (int ch, float amount, float& drift)
 {
     const float sr = static_cast<float> (sampleRate);
 
     // The wander's clock runs with the rate.
-    const float drift = wander[ch].advance (rng[ch], wanderHold, sr, rateScale);
+    drift = wander[ch].advance (rng[ch], wanderHold, sr, rateScale);
 
     phase[ch] += shakeStep * (1.0f + wanderSpeedNudge * drift);
     if (phase[ch] >= 1.0f)
         phase[ch] -= 1.0f;
-    const float lfo = 0.5f + 0.5f * sineOfFloat (twoPi * phase[ch]);
 
     float dropGoal = 1.0f;
     if (dropCountdown[ch] > 0)
@@ -114,11 +113,17 @@ float MagneticModule::channelGain (int ch, float amount, float wearWeight, float
         }
     }
     dropGain[ch] += (dropGoal - dropGain[ch]) * (dropGain[ch] > dropGoal ? fallCoef : riseCoef);
+    return twoPi * phase[ch];
+}
 
+float MagneticModule::gainOf (float drift, float shakeSine, float drop, float amount, float wearWeight,
+                              float flutterWeight)
+{
+    const float lfo = 0.5f + 0.5f * shakeSine;
     const float h = drift * amount * wanderDepth * wearWeight;
     const float wanderGain = 1.0f + h + 0.5f * h * h; // second-order exponential
     const float shake = 1.0f - amount * shakeDepth * flutterWeight * lfo;
-    return wanderGain * shake * dropGain[ch];
+    return wanderGain * shake * drop;
 }
 
 void MagneticModule::updateLowPass (float amount, float wearWeight)
@@ -162,11 +167,24 @@ float MagneticModule::process (float* left, float* right, int count, float amoun
     for (int start = 0; start < count; start += gainBlock)
     {
         const int n = std::min (gainBlock, count - start);
+        // The states step sample by sample; the shaking's sines of the whole
+        // stretch then run together in lanes.
+        float drift[2][gainBlock], shakeSine[2][gainBlock], drop[2][gainBlock];
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                shakeSine[ch][i] = stepChannel (ch, amount, drift[ch][i]);
+                drop[ch][i] = dropGain[ch];
+            }
+        sinesOfFloats (shakeSine[0], n);
+        sinesOfFloats (shakeSine[1], n);
+
         float gains[2][gainBlock];
         for (int i = 0; i < n; ++i)
         {
-            const float gainLeft = channelGain (0, amount, wearWeight, flutterWeight);
-            const float gainRight = channelGain (1, amount, wearWeight, flutterWeight);
+            const float gainLeft = gainOf (drift[0][i], shakeSine[0][i], drop[0][i], amount, wearWeight, flutterWeight);
+            const float gainRight =
+                gainOf (drift[1][i], shakeSine[1][i], drop[1][i], amount, wearWeight, flutterWeight);
             gains[0][i] = gainLeft;
             gains[1][i] = gainLeft + (gainRight - gainLeft) * stereo;
             lowest = std::min (lowest, gainLeft);

@@ -55,7 +55,11 @@ private:
     // gains owe nothing to the signal.
     static constexpr int gainBlock = 16;
 
-    float channelGain (int channel, float amount, float wearWeight, float flutterWeight);
+    // One sample of a channel's wander, shaking phase and dropouts; gives the
+    // wander's drift and returns the argument of the shaking's sine.
+    float stepChannel (int channel, float amount, float& drift);
+    // A channel's gain from that sample's drift, shaking sine and dropout gain.
+    static float gainOf (float drift, float shakeSine, float drop, float amount, float wearWeight, float flutterWeight);
     void updateSteps (float rateHz, float dropouts);
     void updateLowPass (float amount, float wearWeight);
 };

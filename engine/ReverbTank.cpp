@@ -368,17 +368,15 @@ void ReverbTank::modulationSines (int count, float (*sine)[numLines])
 {
     constexpr int groups = numLines / 4;
     for (int n = 0; n < count; ++n)
-    {
         for (int g = 0; g < groups; ++g)
-            subtractWhereAtLeast (Lanes4::load (modPhase + 4 * g) + Lanes4::load (modStep + 4 * g), 1.0f, 1.0f)
-                .store (modPhase + 4 * g);
-        // The library's sine, as before: the modulation feeds back through
-        // the network for tens of seconds, where even the last-bit
-        // differences between two good sines (one argument in a hundred)
-        // add up to more than 1e-5.
-        for (int k = 0; k < numLines; ++k)
-            sine[n][k] = modulationSine (twoPi * modPhase[k]);
-    }
+        {
+            const Lanes4 phase =
+                subtractWhereAtLeast (Lanes4::load (modPhase + 4 * g) + Lanes4::load (modStep + 4 * g), 1.0f, 1.0f);
+            phase.store (modPhase + 4 * g);
+            (phase * twoPi).store (sine[n] + 4 * g);
+        }
+    // The whole chunk's sines in one go, in lanes.
+    sinesOfFloats (sine[0], count * numLines);
 }
 
 void ReverbTank::workAhead (const float* inLeft, const float* inRight, int count, ChunkAhead& ahead)

@@ -2,15 +2,18 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#define GRISH_SINE_LANES_SSE2 1
+#include <emmintrin.h>
+#else
+#define GRISH_SINE_LANES_SSE2 0
+#endif
+
 // sin (t) for a float t in [0, 2π + ε), evaluated in double precision and
 // rounded once: the float nearest the true sine. The C libraries the builds
 // use differ in speed by several times (Windows' is the slowest) and in the
 // last bit (glibc's sinf misses the nearest float for about one argument in
-// a hundred). Where the sine only scales a level, as in the tape's shaking,
-// this one serves every build. Where it sets a modulated delay (WOBBLE, the
-// reverb lines) or feeds a decision (everything up to DIGITAL), the
-// library's stays (modulationSine below): there a last-bit difference moves
-// the output by more than 1e-5 over a long render, or moves a decision.
+// a hundred). DISTORT's fold uses this one, so every build folds alike.
 inline float sineOfFloat (float t)
 {
     // Cody-Waite reduction by quarter turns: piOver2High has 33 significant
@@ -47,13 +50,74 @@ inline float sineOfFloat (float t)
     return static_cast<float> ((quarter & 2) == 0 ? value : -value);
 }
 
-// The C library's sinf, for the modulated delays, whose sound depends on its
-// exact floats. A build whose C library computes sinf as the double sine
-// rounded once to float defines GRISH_LIBRARY_SINF_IS_NEAREST: there
-// sineOfFloat gives the very same floats (a test holds them equal over a
-// dense sweep of arguments) for a fraction of the cost. The MinGW runtime's
-// sinf is such a one, and at about 50 ns a call it was most of the Windows
-// build's time.
+// The sines of `count` floats in [0, 2π + ε) in place, four at a time in
+// single precision: within two units in the last place of the true sine, at
+// a fraction of the cost of any library's sinf. For the oscillators behind
+// DIGITAL that sweep delays and levels (the reverb's eight lines, the tape's
+// shaking): they gather a block of arguments and call this once. Every build
+// runs these same float steps, so every build gets the same floats.
+inline void sinesOfFloats (float* values, int count)
+{
+    // Cody-Waite reduction by quarter turns: π/2 in three parts, the first
+    // two short enough that k times them is exact for the few quarters of a turn.
+    constexpr float twoOverPi = 0.636619772f;
+    constexpr float piOver2A = 1.5703125f, piOver2B = 4.837512969970703125e-4f, piOver2C = 7.54978995489188216e-8f;
+    // Minimax kernels for |r| <= π/4 (the classic single-precision ones).
+    constexpr float s1 = -1.6666654611e-1f, s2 = 8.3321608736e-3f, s3 = -1.9515295891e-4f;
+    constexpr float c1 = 4.166664568298827e-2f, c2 = -1.388731625493765e-3f, c3 = 2.443315711809948e-5f;
+    int i = 0;
+#if GRISH_SINE_LANES_SSE2
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps (values + i);
+        const __m128i quarter =
+            _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (x, _mm_set1_ps (twoOverPi)), _mm_set1_ps (0.5f)));
+        const __m128 k = _mm_cvtepi32_ps (quarter);
+        __m128 r = _mm_sub_ps (x, _mm_mul_ps (k, _mm_set1_ps (piOver2A)));
+        r = _mm_sub_ps (r, _mm_mul_ps (k, _mm_set1_ps (piOver2B)));
+        r = _mm_sub_ps (r, _mm_mul_ps (k, _mm_set1_ps (piOver2C)));
+        const __m128 r2 = _mm_mul_ps (r, r);
+
+        __m128 sine = _mm_add_ps (_mm_set1_ps (s2), _mm_mul_ps (r2, _mm_set1_ps (s3)));
+        sine = _mm_add_ps (_mm_set1_ps (s1), _mm_mul_ps (r2, sine));
+        sine = _mm_add_ps (r, _mm_mul_ps (_mm_mul_ps (r, r2), sine));
+        __m128 cosine = _mm_add_ps (_mm_set1_ps (c2), _mm_mul_ps (r2, _mm_set1_ps (c3)));
+        cosine = _mm_add_ps (_mm_set1_ps (c1), _mm_mul_ps (r2, cosine));
+        cosine = _mm_add_ps (_mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (0.5f), r2)),
+                             _mm_mul_ps (_mm_mul_ps (r2, r2), cosine));
+
+        const __m128 odd =
+            _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (quarter, _mm_set1_epi32 (1)), _mm_set1_epi32 (1)));
+        const __m128i halfTurn = _mm_slli_epi32 (_mm_and_si128 (quarter, _mm_set1_epi32 (2)), 30); // the sign bit
+        const __m128 value = _mm_or_ps (_mm_and_ps (odd, cosine), _mm_andnot_ps (odd, sine));
+        _mm_storeu_ps (values + i, _mm_xor_ps (value, _mm_castsi128_ps (halfTurn)));
+    }
+#endif
+    // The same steps one at a time: the rest of a block, and other targets.
+    for (; i < count; ++i)
+    {
+        const float x = values[i];
+        const int quarter = static_cast<int> (x * twoOverPi + 0.5f);
+        const float k = static_cast<float> (quarter);
+        float r = x - k * piOver2A;
+        r = r - k * piOver2B;
+        r = r - k * piOver2C;
+        const float r2 = r * r;
+        const float sine = r + r * r2 * (s1 + r2 * (s2 + r2 * s3));
+        const float cosine = (1.0f - 0.5f * r2) + r2 * r2 * (c1 + r2 * (c2 + r2 * c3));
+        const float value = (quarter & 1) != 0 ? cosine : sine;
+        values[i] = (quarter & 2) != 0 ? -value : value;
+    }
+}
+
+// The C library's sinf, for the wobble's modulated delays, whose sound
+// depends on its exact floats: there a difference in the last bit for one
+// argument in a hundred moves a deep wobble by 3.5e-5 over a minute. A build
+// whose C library computes sinf as the double sine rounded once defines
+// GRISH_LIBRARY_SINF_IS_NEAREST: there sineOfFloat gives the very same
+// floats (a test holds them equal over a dense sweep of arguments) for a
+// fraction of the cost. The MinGW runtime's sinf is such a one, and at about
+// 50 ns a call it was most of the Windows build's time.
 inline float modulationSine (float t)
 {
 #if GRISH_LIBRARY_SINF_IS_NEAREST

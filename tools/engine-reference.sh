@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
 # The last commit before the engine's per-sample code changed for speed.
-pinned=8b23524034e3e18fe59defb8feb75ae1ed98fc9a
+pinned=${GRISH_REFERENCE_COMMIT:-8b23524034e3e18fe59defb8feb75ae1ed98fc9a}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
