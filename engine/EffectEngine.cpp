@@ -52,9 +52,11 @@ void EffectEngine::prepare (double newSampleRate)
     noise.prepare (sampleRate);
     distort.prepare (sampleRate);
     digital.prepare (sampleRate);
-    wobble.prepare (sampleRate);
+    // The delay lines go into one allocation in the order a block walks them.
+    wobble.prepare (sampleRate, delayMemory);
     magnetic.prepare (sampleRate);
-    space.prepare (sampleRate);
+    space.prepare (sampleRate, delayMemory);
+    delayMemory.place();
 
     const double controlRate = sampleRate / controlInterval;
     for (int k = 0; k < numModules; ++k)

@@ -81,6 +81,7 @@ public:
     WobbleModule wobble;
     MagneticModule magnetic;
     SpaceReverb space;
+    DelayMemory delayMemory; // the wobble's and the reverb's lines, in one allocation
 
     SmoothedBiquad lowCut, highCut, lowShelf, highShelf;
     bool eqWasActive = false;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/DelayMemory.h"
 #include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 // Shortest ring every delay line starts from, so that the read window of the
 // interpolator (two samples either side) always fits.
@@ -89,29 +89,33 @@ inline Lanes4 readLagrangeFour (const float* line, int mask, int write, DelaySpl
                             Lanes4::load (points + 3), Lanes4::fill (delay.fraction));
 }
 
-// A mono delay line of power-of-two length with its write index. Sized by
-// resize (which allocates); push and read never allocate.
+// A mono delay line of power-of-two length with its write index. Its memory
+// is reserved in a DelayMemory, which places and silences it; push and read
+// never allocate.
 struct DelayRing
 {
-    std::vector<float> samples;
+    float* samples = nullptr;
     int mask = 0;
     int write = 0;
 
-    void resize (int minLength)
+    void reserve (DelayMemory& memory, int minLength)
     {
-        samples.assign (static_cast<size_t> (powerOfTwoLineLength (minLength)), 0.0f);
-        mask = static_cast<int> (samples.size()) - 1;
+        const int length = powerOfTwoLineLength (minLength);
+        mask = length - 1;
         write = 0;
+        memory.reserve (samples, length);
     }
 
-    void clear() { std::fill (samples.begin(), samples.end(), 0.0f); }
+    int length() const { return mask + 1; }
+
+    void clear() { std::fill (samples, samples + length(), 0.0f); }
 
     // Interpolated value delaySamples ago; read before pushing this sample.
-    float read (float delaySamples) const { return readLagrange (samples.data(), mask, write, delaySamples); }
+    float read (float delaySamples) const { return readLagrange (samples, mask, write, delaySamples); }
 
     void push (float x)
     {
-        samples[static_cast<size_t> (write)] = x;
+        samples[write] = x;
         write = (write + 1) & mask;
     }
 };

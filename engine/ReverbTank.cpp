@@ -31,11 +31,9 @@ constexpr float earlyTapMsInLanes[2 * numEarlyTaps] = { 7.3f, 13.1f, 19.7f, 27.3
 constexpr float earlyTapGainsInLanes[2 * numEarlyTaps] = { 0.7f, -0.55f, 0.45f, -0.35f, 0.28f, -0.2f,
                                                            0.7f, -0.55f, 0.45f, -0.35f, 0.28f, -0.2f };
 
-// Line lengths cover the longest base delay at the largest size (79.9 ms × 2.2 ≈ 180.4 ms) plus the modulation.
-constexpr double longestLineMs = 180.4;
+// Each line's length covers its base delay at the largest size plus the modulation.
 constexpr double modulationHeadroomSeconds = 0.004;
 constexpr int lineHeadroomSamples = 24;
-constexpr double earlyLineSeconds = 0.12;
 constexpr int earlyLineHeadroomSamples = 16;
 
 // Glide time constants, seconds.
@@ -55,10 +53,11 @@ constexpr double highestCornerFraction = 0.45;
 constexpr double undampedPowerRatio = 0.9999;
 constexpr double maxDampingPole = 0.98;
 
-// Each ring of the shared allocation starts this many floats (five cache lines)
-// after the end of the one before, which spreads the rings over the cache sets.
-constexpr int ringStagger = 80;
-constexpr int cacheLineFloats = 16;
+// How far the early taps reach at a size: 0.72 at the smallest, 1.48 at the largest.
+float earlyTapScaleAt (float size)
+{
+    return 0.6f + 0.4f * size;
+}
 
 constexpr float modDepthScale = 0.00025f; // modulation depth 1 is 0.25 ms at size 1.25
 constexpr float injectionGain = 0.35f;
@@ -70,47 +69,55 @@ constexpr float earlyMix = 0.5f;
 
 void ReverbTank::prepare (double newSampleRate)
 {
+    prepare (newSampleRate, maxSize, ownMemory);
+    ownMemory.place();
+}
+
+void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemory& memory)
+{
+    if (&memory != &ownMemory)
+        ownMemory.release();
     sampleRate = newSampleRate;
+    largestSize = std::clamp (newLargestSize, minSize, maxSize);
     const float sr = static_cast<float> (sampleRate);
 
-    const int networkLength = lineHeadroomSamples + static_cast<int> (longestLineMs * sampleRate / 1000.0) +
-                              static_cast<int> (modulationHeadroomSeconds * sampleRate);
-    const int lineLength = powerOfTwoLineLength (networkLength);
-    const int erLength =
-        powerOfTwoLineLength (earlyLineHeadroomSamples + static_cast<int> (earlyLineSeconds * sampleRate));
-    const size_t slot = static_cast<size_t> (lineLength + ringStagger);
-    lineStorage.assign (numLines * slot + static_cast<size_t> (erLength + cacheLineFloats), 0.0f);
-    // The first ring starts on a cache line.
-    const auto address = reinterpret_cast<std::uintptr_t> (lineStorage.data());
-    float* const first =
-        lineStorage.data() + (cacheLineFloats - address / sizeof (float) % cacheLineFloats) % cacheLineFloats;
-    auto place = [] (Ring& ring, float* start, int length)
-    {
-        ring.samples = { start, static_cast<size_t> (length) };
-        ring.mask = length - 1;
-        ring.write = 0;
-    };
-    for (int k = 0; k < numLines; ++k)
-    {
-        place (line[k], first + static_cast<size_t> (k) * slot, lineLength);
-        modStep[k] = modulationHz[k] / sr;
-        lineDelayAtUnitSize[k] = static_cast<float> (lineBaseMs[k]) * 0.001f * sr;
-    }
-    place (erLine, first + numLines * slot, erLength);
-    dampingReferenceCosine =
-        std::cos (twoPiDouble * std::min (highestCornerFraction * sampleRate, dampingReferenceHz) / sampleRate);
+    // In the order a chunk walks them: the early-reflection line, the
+    // diffusers, the network. Each is as long as the largest size needs.
+    const float longestTapMs = *std::max_element (std::begin (earlyTapMsInLanes), std::end (earlyTapMsInLanes));
+    const int erLength = powerOfTwoLineLength (
+        earlyLineHeadroomSamples + chunkSize +
+        static_cast<int> (longestTapMs * static_cast<double> (earlyTapScaleAt (largestSize)) * sampleRate / 1000.0));
+    erLine.mask = erLength - 1;
+    erLine.write = 0;
+    memory.reserve (erLine.samples, erLength);
 
     for (int chain = 0; chain < 2; ++chain)
         for (int stage = 0; stage < numDiffuserStages; ++stage)
         {
             auto& allpass = diffuser[chain][stage];
-            const int length =
+            allpass.length =
                 std::max (minDiffuserLength,
                           2 * chain + static_cast<int> (diffuserTenthsMs[chain][stage] * sampleRate / 10000.0));
-            allpass.buffer.assign (static_cast<size_t> (length), 0.0f);
             allpass.index = 0;
             allpass.gain = diffuserGains[stage];
+            memory.reserve (allpass.buffer, allpass.length);
         }
+
+    networkWrite = 0;
+    networkMask = 0;
+    for (int k = 0; k < numLines; ++k)
+    {
+        const int length =
+            powerOfTwoLineLength (lineHeadroomSamples + static_cast<int> (lineBaseMs[k] * largestSize * sampleRate / 1000.0) +
+                                  static_cast<int> (modulationHeadroomSeconds * sampleRate));
+        line[k].mask = length - 1;
+        networkMask = std::max (networkMask, line[k].mask);
+        memory.reserve (line[k].samples, length);
+        modStep[k] = modulationHz[k] / sr;
+        lineDelayAtUnitSize[k] = static_cast<float> (lineBaseMs[k]) * 0.001f * sr;
+    }
+    dampingReferenceCosine =
+        std::cos (twoPiDouble * std::min (highestCornerFraction * sampleRate, dampingReferenceHz) / sampleRate);
 
     size.coefficient = OnePole::coefficientFor (sampleRate, sizeGlide);
     decay.coefficient = OnePole::coefficientFor (sampleRate, decayGlide);
@@ -125,27 +132,35 @@ void ReverbTank::prepare (double newSampleRate)
     setParameters (1.0f, 1.5f, 0.5f, 0.3f, 0.6f, 1.0f, true);
     for (auto* silent : { &inputGain, &wetGain, &kill })
         silent->current = silent->target = 0.0f;
-    clear();
+    // The lines are silent once their memory is placed.
+    clearState();
 }
 
 void ReverbTank::clear()
 {
-    std::fill (lineStorage.begin(), lineStorage.end(), 0.0f);
+    std::fill (erLine.samples, erLine.samples + erLine.mask + 1, 0.0f);
+    for (auto& ring : line)
+        std::fill (ring.samples, ring.samples + ring.mask + 1, 0.0f);
+    for (auto& chain : diffuser)
+        for (auto& allpass : chain)
+            std::fill (allpass.buffer, allpass.buffer + allpass.length, 0.0f);
+    clearState();
+}
+
+void ReverbTank::clearState()
+{
     for (int k = 0; k < numLines; ++k)
     {
         dampState[k] = 0.0f;
         modPhase[k] = static_cast<float> (k) / numLines;
     }
-    for (auto& chain : diffuser)
-        for (auto& allpass : chain)
-            std::fill (allpass.buffer.begin(), allpass.buffer.end(), 0.0f);
     updateDamping();
 }
 
 void ReverbTank::setParameters (float newSize, float newDecay, float newDampingRatio, float newEarlyLevel,
                                 float newModDepth, float newWidth, bool immediate)
 {
-    size.target = std::clamp (newSize, minSize, maxSize);
+    size.target = std::clamp (newSize, minSize, largestSize);
     decay.target = std::clamp (newDecay, minDecaySeconds, maxDecaySeconds);
     dampingRatio.target = std::clamp (newDampingRatio, minDampingRatio, maxDampingRatio);
     earlyLevel.target = newEarlyLevel;
@@ -214,15 +229,15 @@ struct LagrangeLanes
     int writes[4];
 
     // splitDelay four at a time: the whole samples into `whole`, the fractions returned.
-    static Lanes4 split (Lanes4 delay, float longestDelay, int* whole)
+    static Lanes4 split (Lanes4 delay, Lanes4 longestDelay, int* whole)
     {
-        delay = min (max (delay, Lanes4::fill (2.0f)), Lanes4::fill (longestDelay));
+        delay = min (max (delay, Lanes4::fill (2.0f)), longestDelay);
         Lanes4 wholeAsFloat;
         delay.truncate (whole, wholeAsFloat);
         return delay - wholeAsFloat;
     }
 
-    Lanes4 read (Lanes4 delay, float longestDelay) const
+    Lanes4 read (Lanes4 delay, Lanes4 longestDelay) const
     {
         int whole[4];
         const Lanes4 fraction = split (delay, longestDelay, whole);
@@ -250,7 +265,7 @@ struct LagrangeLanes
 
 void ReverbTank::readEarly (float tapScale, int write, float& earlyL, float& earlyR) const
 {
-    const float* ring = erLine.samples.data();
+    const float* ring = erLine.samples;
     const LagrangeLanes taps{ { ring, ring, ring, ring },
                               { erLine.mask, erLine.mask, erLine.mask, erLine.mask },
                               { write, write, write, write } };
@@ -259,7 +274,7 @@ void ReverbTank::readEarly (float tapScale, int write, float& earlyL, float& ear
     for (int g = 0; g < numEarlyGroups; ++g)
     {
         const Lanes4 delay = Lanes4::load (earlyTapMsInLanes + 4 * g) * Lanes4::fill (tapScale);
-        weighted[g] = taps.read (delay, longest) * Lanes4::load (earlyTapGainsInLanes + 4 * g);
+        weighted[g] = taps.read (delay, Lanes4::fill (longest)) * Lanes4::load (earlyTapGainsInLanes + 4 * g);
     }
     // The middle group holds two left taps, then two right ones.
     constexpr float leftPair[4] = { 1.0f, 1.0f, 0.0f, 0.0f };
@@ -271,7 +286,7 @@ void ReverbTank::readEarly (float tapScale, int write, float& earlyL, float& ear
 void ReverbTank::readEarlyResting (float tapScale, int firstWrite, int count, float* earlyL, float* earlyR) const
 {
     constexpr int numTaps = 2 * numEarlyTaps;
-    const float* ring = erLine.samples.data();
+    const float* ring = erLine.samples;
     const int mask = erLine.mask;
     const float longest = static_cast<float> (mask - 4);
 
@@ -282,7 +297,7 @@ void ReverbTank::readEarlyResting (float tapScale, int firstWrite, int count, fl
         const Lanes4 delay = Lanes4::load (earlyTapMsInLanes + 4 * g) * Lanes4::fill (tapScale);
         int whole[4];
         float fraction[4];
-        LagrangeLanes::split (delay, longest, whole).store (fraction);
+        LagrangeLanes::split (delay, Lanes4::fill (longest), whole).store (fraction);
         for (int j = 0; j < 4; ++j)
             delays[4 * g + j] = { whole[j], fraction[j] };
     }
@@ -303,8 +318,7 @@ void ReverbTank::readEarlyResting (float tapScale, int firstWrite, int count, fl
 
 void ReverbTank::AllpassStage::process (float* x, int count)
 {
-    float* const data = buffer.data();
-    const int length = static_cast<int> (buffer.size());
+    float* const data = buffer;
     const Lanes4 gains = Lanes4::fill (gain);
     for (int done = 0; done < count;)
     {
@@ -332,7 +346,7 @@ void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, i
                                     float* earlyL, float* earlyR)
 {
     const float sr = static_cast<float> (sampleRate);
-    float* ring = erLine.samples.data();
+    float* ring = erLine.samples;
     const int mask = erLine.mask;
     const int firstWrite = erLine.write;
 
@@ -349,14 +363,13 @@ void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, i
         inputL[n] = xL;
         inputR[n] = xR;
         ring[(firstWrite + n) & mask] = 0.5f * (xL + xR);
-        tapScale[n] = (0.6f + 0.4f * sizeAhead.current) * 0.001f * sr;
+        tapScale[n] = earlyTapScaleAt (sizeAhead.current) * 0.001f * sr;
         resting = resting && exactlyEqual (tapScale[n], tapScale[0]);
     }
     erLine.write = (firstWrite + count) & mask;
 
-    // The longest tap (53.9 ms at size 2.2, 80 ms) plus a chunk stays well
-    // inside the line (at least 120 ms) at every rate, so no point a tap
-    // reads has been overwritten by the samples written ahead of it.
+    // The line holds the longest tap at the largest size plus a chunk, so no
+    // point a tap reads has been overwritten by the samples written ahead of it.
     const int sideBySide = resting ? count & ~3 : 0;
     if (sideBySide > 0)
         readEarlyResting (tapScale[0], firstWrite, sideBySide, earlyL, earlyR);
@@ -367,14 +380,20 @@ void ReverbTank::writeAndReadEarly (const float* inLeft, const float* inRight, i
 void ReverbTank::modulationSines (int count, float (*sine)[numLines])
 {
     constexpr int groups = numLines / 4;
+    Lanes4 phase[groups], step[groups];
+    for (int g = 0; g < groups; ++g)
+    {
+        phase[g] = Lanes4::load (modPhase + 4 * g);
+        step[g] = Lanes4::load (modStep + 4 * g);
+    }
     for (int n = 0; n < count; ++n)
         for (int g = 0; g < groups; ++g)
         {
-            const Lanes4 phase =
-                subtractWhereAtLeast (Lanes4::load (modPhase + 4 * g) + Lanes4::load (modStep + 4 * g), 1.0f, 1.0f);
-            phase.store (modPhase + 4 * g);
-            (phase * twoPi).store (sine[n] + 4 * g);
+            phase[g] = subtractWhereAtLeast (phase[g] + step[g], 1.0f, 1.0f);
+            (phase[g] * twoPi).store (sine[n] + 4 * g);
         }
+    for (int g = 0; g < groups; ++g)
+        phase[g].store (modPhase + 4 * g);
     // The whole chunk's sines in one go, in lanes.
     sinesOfFloats (sine[0], count * numLines);
 }
@@ -405,11 +424,19 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
     workAhead (inLeft, inRight, count, ahead);
 
     const float sr = static_cast<float> (sampleRate);
-    const int mask = line[0].mask;
-    const float longestDelay = static_cast<float> (mask - 4);
     constexpr int groups = numLines / 4;
-    // The lines share one write index; it goes back into each at the end.
-    int write = line[0].write;
+    // Each line's delay is held inside its own ring, as readLagrange holds it.
+    Lanes4 longestDelay[groups];
+    for (int g = 0; g < groups; ++g)
+    {
+        const float longest[4] = { static_cast<float> (line[4 * g].mask - 4), static_cast<float> (line[4 * g + 1].mask - 4),
+                                   static_cast<float> (line[4 * g + 2].mask - 4),
+                                   static_cast<float> (line[4 * g + 3].mask - 4) };
+        longestDelay[g] = Lanes4::load (longest);
+    }
+    // One write count for all lines, wrapped at the longest; a shorter
+    // line's ring length divides it, so each takes its position by its mask.
+    int write = networkWrite;
     for (int n = 0; n < count; ++n)
     {
         if (n % dampingInterval == 0)
@@ -427,11 +454,11 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         {
             const Lanes4 delay = Lanes4::load (ahead.sine[n] + 4 * g) * depthSamples +
                                  Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
-            const LagrangeLanes lanes{ { line[4 * g].samples.data(), line[4 * g + 1].samples.data(),
-                                         line[4 * g + 2].samples.data(), line[4 * g + 3].samples.data() },
-                                       { mask, mask, mask, mask },
+            const LagrangeLanes lanes{ { line[4 * g].samples, line[4 * g + 1].samples, line[4 * g + 2].samples,
+                                         line[4 * g + 3].samples },
+                                       { line[4 * g].mask, line[4 * g + 1].mask, line[4 * g + 2].mask, line[4 * g + 3].mask },
                                        { write, write, write, write } };
-            const Lanes4 r = lanes.read (delay, longestDelay);
+            const Lanes4 r = lanes.read (delay, longestDelay[g]);
             y[g] = Lanes4::load (dampCoef + 4 * g) * r +
                    Lanes4::load (dampPole + 4 * g) * Lanes4::load (dampState + 4 * g);
             y[g].store (dampState + 4 * g);
@@ -447,8 +474,8 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         for (int g = 0; g < groups; ++g)
             (y[g] - shared + Lanes4::load (injection)).store (feedback + 4 * g);
         for (int k = 0; k < numLines; ++k)
-            line[k].samples.data()[write] = feedback[k];
-        write = (write + 1) & mask;
+            line[k].samples[write & line[k].mask] = feedback[k];
+        write = (write + 1) & networkMask;
 
         // Lines 4 … 7 take the signs of lines 0 … 3 in both outputs.
         constexpr float leftSigns[4] = { 1.0f, -1.0f, 1.0f, -1.0f };
@@ -464,6 +491,5 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         outLeft[n] = (mid + side) * wetGain.current;
         outRight[n] = (mid - side) * wetGain.current;
     }
-    for (auto& ring : line)
-        ring.write = write;
+    networkWrite = write;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/DelayMemory.h"
 #include "engine/OnePole.h"
 #include "engine/Remembered.h"
 
 #include <cstddef>
-
-#include <vector>
 
 // The reverb proper: two chains of four allpass diffusers feed an eight-line
 // feedback delay network (Householder mixing, per-line damping, slow sine
@@ -25,15 +24,16 @@ struct ReverbTank
     // Schroeder allpass over a fixed-length buffer.
     struct AllpassStage
     {
-        std::vector<float> buffer;
+        float* buffer = nullptr;
+        int length = 0;
         int index = 0;
         float gain = 0.0f;
 
         float process (float x)
         {
-            const float t = buffer[static_cast<size_t> (index)] - gain * x;
-            buffer[static_cast<size_t> (index)] = x + gain * t;
-            if (++index == static_cast<int> (buffer.size()))
+            const float t = buffer[index] - gain * x;
+            buffer[index] = x + gain * t;
+            if (++index == length)
                 index = 0;
             return t;
         }
@@ -44,29 +44,19 @@ struct ReverbTank
         void process (float* x, int count);
     };
 
-    // A power-of-two ring inside the tank's one allocation of line memory.
+    // A power-of-two ring in a DelayMemory.
     struct Ring
     {
-        struct Samples
-        {
-            float* first = nullptr;
-            size_t count = 0;
-            size_t size() const { return count; }
-            float* data() const { return first; }
-        };
-        Samples samples;
+        float* samples = nullptr;
         int mask = 0;
-        int write = 0; // where the next sample goes
+        int write = 0; // where the next sample goes (the network's lines share networkWrite)
     };
 
     double sampleRate = 48000.0;
-    // The eight network lines and the early-reflection line live in one
-    // allocation, each starting a few cache lines further into the cache sets
-    // than the one before. Separate power-of-two buffers written at the same
-    // index would all map their write positions (and most reads) onto the same
-    // sets, and whether they did depended on where the allocator placed them.
-    std::vector<float> lineStorage;
-    Ring line[numLines];           // written together, so their write indexes are equal
+    float largestSize = 2.2f; // the size the lines are long enough for
+    Ring line[numLines];
+    int networkWrite = 0; // the lines' shared write count, wrapped at the longest
+    int networkMask = 0;  // the longest line's mask
     float modPhase[numLines] = {}; // cycles
     float modStep[numLines] = {};  // cycles per sample
     float dampState[numLines] = {};
@@ -91,11 +81,16 @@ struct ReverbTank
     // What the damping was last designed from: the design is a pure function
     // of these, so while they rest it need not run again.
     RememberedInputs<4> dampedFor; // size, decay, damping ratio, kill
+    DelayMemory ownMemory;         // the lines' memory when the tank runs alone
 
     ReverbTank() { prepare (sampleRate); }
 
-    // Sizes every line and diffuser for the rate, then clears. May allocate.
+    // Sizes every line and diffuser for the rate and every size, in a memory
+    // of the tank's own, then clears. Allocates.
     void prepare (double newSampleRate);
+    // The same with the lines long enough for sizes up to largestSize only,
+    // reserved in `memory`, which the caller places before the tank runs.
+    void prepare (double newSampleRate, float newLargestSize, DelayMemory& memory);
     // Silences every line and filter and restarts the modulation.
     void clear();
 
@@ -112,6 +107,8 @@ struct ReverbTank
     void updateDamping();
 
 private:
+    // Restarts the modulation, the damping and its state; leaves the lines.
+    void clearState();
     // Redesigns the damping unless its inputs are those of the last design.
     void refreshDamping();
     // What one chunk's network loop takes from outside its feedback.

@@ -17,6 +17,7 @@ constexpr float shortestPredelaySamples = 2.0f; // the interpolated read needs t
 constexpr float shortestDecaySeconds = 0.3f;
 constexpr float decayRange = 20.0f;
 constexpr float smallestSize = 0.5f;
+constexpr float largestSize = smallestSize + 1.0f; // at decay 1, the lines' longest
 constexpr float dampingRatio = 0.45f;
 constexpr float earlyLevel = 0.4f;
 constexpr float modulationDepth = 0.3f;
@@ -33,15 +34,24 @@ constexpr float thinnestHighPassExtraHz = 1800.0f; // 20 + 1800 = 1820 Hz at ful
 
 void SpaceReverb::prepare (double newSampleRate)
 {
+    prepare (newSampleRate, ownMemory);
+    ownMemory.place();
+}
+
+void SpaceReverb::prepare (double newSampleRate, DelayMemory& memory)
+{
+    if (&memory != &ownMemory)
+        ownMemory.release();
     sampleRate = newSampleRate;
-    tank.prepare (sampleRate);
+    // The input passes the predelay first, then the tank.
+    for (auto& channelLine : preLine)
+        channelLine.reserve (memory, predelayHeadroomSamples + static_cast<int> (longestPredelaySeconds * sampleRate));
+    tank.prepare (sampleRate, largestSize, memory);
     tank.setParameters (preparedSize, preparedDecaySeconds, dampingRatio, earlyLevel, modulationDepth, preparedWidth,
                         true);
     // Inactive until the first control tick says otherwise.
     tank.setActive (false, 0.0f);
 
-    for (auto& channelLine : preLine)
-        channelLine.resize (predelayHeadroomSamples + static_cast<int> (longestPredelaySeconds * sampleRate));
     for (int ch = 0; ch < 2; ++ch)
         focusLpState[ch] = focusHpState[ch] = 0.0f;
     setFocus (0.0f);
@@ -120,9 +130,9 @@ void SpaceReverb::processChunk (float* left, float* right, int n)
             line.push (input[i]);
         int i = 0;
         for (; i + 4 <= n; i += 4)
-            readLagrangeFour (line.samples.data(), line.mask, firstWrite + i, split).store (delayed[ch] + i);
+            readLagrangeFour (line.samples, line.mask, firstWrite + i, split).store (delayed[ch] + i);
         for (; i < n; ++i)
-            delayed[ch][i] = readLagrange (line.samples.data(), line.mask, firstWrite + i, predelaySamples);
+            delayed[ch][i] = readLagrange (line.samples, line.mask, firstWrite + i, predelaySamples);
     }
 
     // Both channels' focus filters in one pass, their states held locally:

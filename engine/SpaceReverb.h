@@ -26,11 +26,16 @@ struct SpaceReverb
     bool active = false;
     int idleCount = INT_MAX; // samples since the module became inactive, saturating
     Remembered decaySeconds; // of decayNorm
+    DelayMemory ownMemory;   // the lines' memory when the module runs alone
 
     SpaceReverb() { prepare (sampleRate); }
 
-    // Sizes the lines, resets the tank and filters. Leaves idleCount alone. May allocate.
+    // Sizes the lines in a memory of the module's own, resets the tank and
+    // filters. Leaves idleCount alone. Allocates.
     void prepare (double newSampleRate);
+    // The same with the lines reserved in `memory`, which the caller places
+    // before the module runs.
+    void prepare (double newSampleRate, DelayMemory& memory);
 
     // Once per control tick. amount is the effective amount (the wet level),
     // decayNorm 0 … 1 with the flux drift applied, stereo 0 … 1, focusValue -1 … 1.

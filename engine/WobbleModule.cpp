@@ -47,10 +47,18 @@ float wrapCycle (float phase)
 
 void WobbleModule::prepare (double newSampleRate)
 {
+    prepare (newSampleRate, ownMemory);
+    ownMemory.place();
+}
+
+void WobbleModule::prepare (double newSampleRate, DelayMemory& memory)
+{
+    if (&memory != &ownMemory)
+        ownMemory.release();
     sampleRate = newSampleRate;
     const int minLength = lineHeadroomSamples + static_cast<int> (lineSeconds * sampleRate);
     for (auto& channelLine : line)
-        channelLine.resize (minLength);
+        channelLine.reserve (memory, minLength);
 
     wowPhase = 0.0f;
     flutPhase = 0.0f;

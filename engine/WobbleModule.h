@@ -25,11 +25,16 @@ struct WobbleModule
     // they are worked out again only when one of those has moved.
     RememberedInputs<4> depthInputs;         // amount, balance, wow and flutter rates
     float wowDepth = 0.0f, flutDepth = 0.0f; // samples
+    DelayMemory ownMemory;                   // the lines' memory when the module runs alone
 
     WobbleModule() { prepare (sampleRate); }
 
-    // Sizes the lines for the rate and restarts oscillators and wander. May allocate.
+    // Sizes the lines for the rate in a memory of the module's own, and
+    // restarts oscillators and wander. Allocates.
     void prepare (double newSampleRate);
+    // The same with the lines reserved in `memory`, which the caller places
+    // before the module runs.
+    void prepare (double newSampleRate, DelayMemory& memory);
 
     // `count` stereo samples in place, all at one set of controls. amount is
     // the effective amount (0 … 1); balance 0 is wow only, 1 flutter only;

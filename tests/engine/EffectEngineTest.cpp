@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 TEST (EffectEngine, FirstSampleAfterPrepareUsesTargetsWithoutFadeIn)
 {
@@ -203,6 +205,51 @@ TEST (EffectEngine, PrepareRestartsEverythingSoRunsRepeatExactly)
     const auto first = runOnce();
     const auto second = runOnce();
     EXPECT_EQ (first, second);
+}
+
+// The delay lines of a prepared engine lie in one block, one after the other
+// in the order a block walks them, each on a cache line of its own; the
+// modules keep no memory of their own beside it.
+TEST (EffectEngine, DelayLinesLieInOneBlockInTheOrderABlockWalksThem)
+{
+    EffectEngine engine;
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        engine.prepare (rate);
+        struct Line
+        {
+            const float* start;
+            int length;
+        };
+        std::vector<Line> walk;
+        for (const auto& line : engine.wobble.line)
+            walk.push_back ({ line.samples, line.length() });
+        for (const auto& line : engine.space.preLine)
+            walk.push_back ({ line.samples, line.length() });
+        const auto& tank = engine.space.tank;
+        walk.push_back ({ tank.erLine.samples, tank.erLine.mask + 1 });
+        for (const auto& chain : tank.diffuser)
+            for (const auto& allpass : chain)
+                walk.push_back ({ allpass.buffer, allpass.length });
+        for (const auto& line : tank.line)
+            walk.push_back ({ line.samples, line.mask + 1 });
+
+        const float* const first = walk.front().start;
+        for (size_t i = 0; i < walk.size(); ++i)
+        {
+            EXPECT_EQ (reinterpret_cast<std::uintptr_t> (walk[i].start) % 64, 0u) << i;
+            if (i > 0)
+                EXPECT_GE (walk[i].start, walk[i - 1].start + walk[i - 1].length) << i;
+        }
+        const auto& last = walk.back();
+        EXPECT_LE (static_cast<size_t> (last.start + last.length - first) * sizeof (float),
+                   engine.delayMemory.bytes());
+        EXPECT_EQ (engine.wobble.ownMemory.bytes() + engine.space.ownMemory.bytes() + tank.ownMemory.bytes(), 0u);
+    }
+    // At 48 kHz the lines need well under half a megabyte.
+    engine.prepare (48000.0);
+    EXPECT_LT (engine.delayMemory.bytes(), 400u * 1024u);
 }
 
 TEST (EffectEngine, FluxMovesTheEffectiveAmountWithinSixtyFivePercent)

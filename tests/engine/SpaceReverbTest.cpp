@@ -241,7 +241,7 @@ TEST (SpaceReverb, InactiveFromTheStartPassesTheInputUnchanged)
     render (space, left, right, s);
     EXPECT_EQ (left, inL);
     EXPECT_EQ (right, inR);
-    EXPECT_EQ (space.tank.line[0].write, 0) << "the tank never ran";
+    EXPECT_EQ (space.tank.networkWrite, 0) << "the tank never ran";
 }
 
 // Switched off, the tank keeps running (fading out) for one second of
@@ -277,13 +277,13 @@ TEST (SpaceReverb, AfterOneSecondInactiveOnlyThePredelayLinesAreWritten)
             float copyL[tick];
             std::copy (l, l + tick, copyL);
 
-            const int tankWrite = space.tank.line[0].write;
+            const int tankWrite = space.tank.networkWrite;
             const int erWrite = space.tank.erLine.write;
             const int preWrite = space.preLine[1].write;
             space.updateControl (off.amount, off.decayNorm, off.stereo, off.predelayMs, off.focus);
             space.process (l, r, tick);
             EXPECT_EQ (space.preLine[1].write, (preWrite + tick) & space.preLine[1].mask);
-            if (space.tank.line[0].write != tankWrite)
+            if (space.tank.networkWrite != tankWrite)
             {
                 ++tankBlocks;
                 EXPECT_NE (space.tank.erLine.write, erWrite);
@@ -299,21 +299,42 @@ TEST (SpaceReverb, AfterOneSecondInactiveOnlyThePredelayLinesAreWritten)
     }
 }
 
-TEST (SpaceReverb, LinesAndDiffusersAreSizedForTheRate)
+// Every line is as long as the largest room the module asks for needs: the
+// longest delay a line reads, modulation included, stays inside its ring at
+// every rate, and no line is twice as long as that needs.
+TEST (SpaceReverb, LinesAndDiffusersAreSizedForTheRateAndTheLargestRoom)
 {
     auto space = preparedSpace();
-    const size_t expected[2][4] = { { 244, 379, 542, 772 }, { 227, 352, 611, 717 } };
+    const int expected[2][4] = { { 244, 379, 542, 772 }, { 227, 352, 611, 717 } };
     for (int chain = 0; chain < 2; ++chain)
         for (int stage = 0; stage < 4; ++stage)
-            EXPECT_EQ (space.tank.diffuser[chain][stage].buffer.size(), expected[chain][stage]) << chain << stage;
-    EXPECT_EQ (space.tank.line[7].samples.size(), 16384u);
-    EXPECT_EQ (space.tank.erLine.samples.size(), 8192u);
-    EXPECT_EQ (space.preLine[0].samples.size(), 16384u);
+            EXPECT_EQ (space.tank.diffuser[chain][stage].length, expected[chain][stage]) << chain << stage;
+    const int lineLengths[ReverbTank::numLines] = { 4096, 4096, 4096, 4096, 4096, 8192, 8192, 8192 };
+    for (int k = 0; k < ReverbTank::numLines; ++k)
+        EXPECT_EQ (space.tank.line[k].mask + 1, lineLengths[k]) << k;
+    EXPECT_EQ (space.tank.erLine.mask + 1, 4096);
+    EXPECT_EQ (space.preLine[0].length(), 16384);
+
+    constexpr float largestSize = 1.5f;   // decay 100 %
+    constexpr float deepestSwing = 0.25f; // ms, modulation depth 1 at size 1.25, scaled with the size
+    for (const double sampleRate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        auto prepared = preparedSpace (sampleRate);
+        const auto& tank = prepared.tank;
+        for (int k = 0; k < ReverbTank::numLines; ++k)
+        {
+            const float swing = deepestSwing * 0.001f * static_cast<float> (sampleRate) * (0.4f * largestSize + 0.5f);
+            const float longest = tank.lineDelayAtUnitSize[k] * largestSize + swing;
+            EXPECT_LT (longest, static_cast<float> (tank.line[k].mask - 4)) << k;
+            EXPECT_GT (longest, static_cast<float> (tank.line[k].mask / 4)) << k;
+        }
+    }
 
     // At a very low rate the shortest diffusers stop at 8 samples.
     auto tiny = preparedSpace (1234.5678);
-    EXPECT_EQ (tiny.tank.diffuser[0][0].buffer.size(), 8u);
-    EXPECT_EQ (tiny.tank.diffuser[1][0].buffer.size(), 8u);
+    EXPECT_EQ (tiny.tank.diffuser[0][0].length, 8);
+    EXPECT_EQ (tiny.tank.diffuser[1][0].length, 8);
 }
 
 // Over the whole parameter range the damping filter stays stable and below

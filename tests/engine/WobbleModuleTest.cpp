@@ -285,8 +285,8 @@ TEST (WobbleModule, LinesFitEveryRateAndTheOutputStaysBounded)
         SCOPED_TRACE (c.sampleRate);
         WobbleModule wobble;
         wobble.prepare (c.sampleRate);
-        EXPECT_EQ (wobble.line[0].samples.size(), static_cast<size_t> (c.length));
-        EXPECT_EQ (wobble.line[1].samples.size(), static_cast<size_t> (c.length));
+        EXPECT_EQ (wobble.line[0].length(), c.length);
+        EXPECT_EQ (wobble.line[1].length(), c.length);
 
         const int n = static_cast<int> (3 * c.sampleRate);
         auto left = sine (n, 0.05 * c.sampleRate, c.sampleRate);
