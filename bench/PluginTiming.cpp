@@ -168,42 +168,83 @@ double heapInUseMegabytes()
 
 // 1 to 32 instances in series, each block through every one in turn, as on
 // the tracks of a song: the cost per instance, and the memory each adds.
+// Every chain is loaded first, then they take turns in short bursts, round
+// after round: a stretch where the machine runs slow then touches every chain
+// alike instead of spoiling one, and the best burst of each is its figure.
 bool timeInstances()
 {
+    constexpr int rounds = 24;
+    constexpr double burstSeconds = 0.25;
     std::printf ("VST3 instances in series through the framework's hosting, defaults, 48 kHz stereo, noise input,\n"
-                 "ns per stereo sample per instance (best / median of %d runs of one second), heap MB each takes\n",
-                 repetitions);
+                 "ns per stereo sample per instance (best / median of %d bursts of %.2f s), heap MB each takes\n",
+                 rounds, burstSeconds);
     for (const int block : { 512, 64 })
+    {
+        struct Chain
+        {
+            std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+            double memoryEach = 0.0;
+            std::vector<double> costs;
+        };
+        std::vector<Chain> chains;
         for (const int count : { 1, 4, 8, 16, 32 })
         {
+            Chain chain;
             const double before = heapInUseMegabytes();
-            std::vector<std::unique_ptr<juce::AudioPluginInstance>> chain;
             for (int i = 0; i < count; ++i)
             {
                 auto plugin = loadPrepared (block);
                 if (plugin == nullptr)
                     return false;
-                chain.push_back (std::move (plugin));
+                chain.instances.push_back (std::move (plugin));
             }
-            const double memoryEach = (heapInUseMegabytes() - before) / count;
-            juce::AudioBuffer<float> buffer (2, block);
-            juce::MidiBuffer midi;
-            juce::Random random (1234);
-            const int blocksPerSecond = static_cast<int> (rate) / block;
-            auto signal = [&]
+            chain.memoryEach = (heapInUseMegabytes() - before) / count;
+            chains.push_back (std::move (chain));
+        }
+
+        // One second of noise, fed block by block to every chain alike, made
+        // once so that making it costs nothing in the figures.
+        const int second = static_cast<int> (rate);
+        juce::AudioBuffer<float> noise (2, second);
+        juce::Random random (1234);
+        fillNoise (noise, random);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        int position = 0;
+        auto run = [&] (Chain& chain, int blocks)
+        {
+            for (int b = 0; b < blocks; ++b)
             {
-                fillNoise (buffer, random);
-                for (auto& plugin : chain)
+                if (position + block > second)
+                    position = 0;
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.copyFrom (ch, 0, noise, ch, position, block);
+                position += block;
+                for (auto& plugin : chain.instances)
                     plugin->processBlock (buffer, midi);
-            };
-            for (int b = 0; b < blocksPerSecond; ++b) // one second to settle
-                signal();
-            const auto cost = timeBlocks (block, blocksPerSecond, signal);
-            std::printf ("  block %3d, %2d instances: %7.1f  %7.1f ns, %.2f MB each\n", block, count,
-                         cost.least / count, cost.median / count, memoryEach);
-            for (auto& plugin : chain)
+            }
+        };
+        const int burstBlocks = static_cast<int> (burstSeconds * rate) / block;
+        for (auto& chain : chains)
+            run (chain, second / block); // one second to settle
+        for (int round = 0; round < rounds; ++round)
+            for (auto& chain : chains)
+            {
+                const auto start = Clock::now();
+                run (chain, burstBlocks);
+                const std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+                chain.costs.push_back (spent.count() /
+                                       (static_cast<double> (block) * burstBlocks * chain.instances.size()));
+            }
+        for (auto& chain : chains)
+        {
+            const auto cost = spreadOf (chain.costs);
+            std::printf ("  block %3d, %2d instances: %7.1f  %7.1f ns, %.2f MB each\n", block,
+                         static_cast<int> (chain.instances.size()), cost.least, cost.median, chain.memoryEach);
+            for (auto& plugin : chain.instances)
                 plugin->releaseResources();
         }
+    }
     return true;
 }
 } // namespace
