@@ -1,4 +1,5 @@
 #include "engine/EffectEngine.h"
+#include "engine/FloatLanes.h"
 #include "engine/EngineUnits.h"
 
 #include <algorithm>
@@ -311,6 +312,66 @@ void EffectEngine::process (float* left, float* right, int n)
     outputStage (left, right, n);
 }
 
+#if GRISH_LANES_SSE2
+void EffectEngine::runEq (int n)
+{
+    // Every filter runs even at stage mix 0, so a later fade-in starts from a
+    // current state rather than a stale one.
+    //
+    // Each sample passes all four stages before the next, both channels side
+    // by side in one register. One stage's recursion waits on itself from
+    // sample to sample, so stage after stage the filters would mostly wait;
+    // together the four fill each other's waits. Every lane takes the steps
+    // of SmoothedBiquad::processStereo and the stage mixes in the same order,
+    // so the output is the same to the bit. The glides step every
+    // glideStepSamples from the start of the call, as processStereo steps them.
+    constexpr int numStages = 4;
+    SmoothedBiquad* const stages[numStages] = { &lowCut, &highCut, &lowShelf, &highShelf };
+    const __m128 stageMix[numStages] = { _mm_set1_ps (lowCutMix), _mm_set1_ps (highCutMix), _mm_set1_ps (1.0f),
+                                         _mm_set1_ps (1.0f) };
+    const __m128 wetMix = _mm_set1_ps (eqMix);
+    for (int start = 0; start < n; start += SmoothedBiquad::glideStepSamples)
+    {
+        __m128d b0[numStages], b1[numStages], b2[numStages], a1[numStages], a2[numStages], s1[numStages],
+            s2[numStages];
+        for (int k = 0; k < numStages; ++k)
+        {
+            auto& f = *stages[k];
+            f.glideStep();
+            b0[k] = _mm_set1_pd (f.b0), b1[k] = _mm_set1_pd (f.b1), b2[k] = _mm_set1_pd (f.b2);
+            a1[k] = _mm_set1_pd (f.a1), a2[k] = _mm_set1_pd (f.a2);
+            s1[k] = _mm_set_pd (f.s1[1], f.s1[0]), s2[k] = _mm_set_pd (f.s2[1], f.s2[0]);
+        }
+        const int end = std::min (n, start + SmoothedBiquad::glideStepSamples);
+        for (int i = start; i < end; ++i)
+        {
+            const __m128 wet = _mm_set_ps (0.0f, 0.0f, wetR[i], wetL[i]);
+            __m128 eq = wet;
+            for (int k = 0; k < numStages; ++k)
+            {
+                const __m128d x = _mm_cvtps_pd (eq);
+                const __m128d y = _mm_add_pd (_mm_mul_pd (b0[k], x), s1[k]);
+                s1[k] = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1[k], x), _mm_mul_pd (a1[k], y)), s2[k]);
+                s2[k] = _mm_sub_pd (_mm_mul_pd (b2[k], x), _mm_mul_pd (a2[k], y));
+                eq = _mm_add_ps (eq, _mm_mul_ps (_mm_sub_ps (_mm_cvtpd_ps (y), eq), stageMix[k]));
+            }
+            float out[4];
+            _mm_storeu_ps (out, _mm_add_ps (wet, _mm_mul_ps (_mm_sub_ps (eq, wet), wetMix)));
+            wetL[i] = out[0];
+            wetR[i] = out[1];
+        }
+        for (int k = 0; k < numStages; ++k)
+        {
+            auto& f = *stages[k];
+            _mm_storel_pd (&f.s1[0], s1[k]);
+            _mm_storeh_pd (&f.s1[1], s1[k]);
+            _mm_storel_pd (&f.s2[0], s2[k]);
+            _mm_storeh_pd (&f.s2[1], s2[k]);
+        }
+    }
+    eqWasActive = eqMix > activeThreshold;
+}
+#else
 void EffectEngine::runEqStage (SmoothedBiquad& filter, float stageMix, int n)
 {
     std::copy (eqL, eqL + n, stageL);
@@ -342,6 +403,7 @@ void EffectEngine::runEq (int n)
     }
     eqWasActive = eqMix > activeThreshold;
 }
+#endif
 
 void EffectEngine::outputStage (float* left, float* right, int n)
 {

@@ -6,7 +6,6 @@
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-constexpr int glideStepSamples = 16;
 constexpr double glideSeconds = 0.02;
 constexpr double minFrequencyHz = 2.0;
 constexpr double maxFrequencyRatio = 0.49; // of the sample rate, safely below Nyquist
@@ -107,16 +106,21 @@ void SmoothedBiquad::updateCoefficients()
     a2 = (1.0 - K / qd + K * K) * N;
 }
 
+void SmoothedBiquad::glideStep()
+{
+    if (std::abs (targetLogFreq - currentLogFreq) > 0.00001f || std::abs (targetGainDb - currentGainDb) > 0.0001f)
+    {
+        currentLogFreq += smoothCoef * (targetLogFreq - currentLogFreq);
+        currentGainDb += smoothCoef * (targetGainDb - currentGainDb);
+        updateCoefficients();
+    }
+}
+
 void SmoothedBiquad::processStereo (float* left, float* right, int n)
 {
     for (int start = 0; start < n; start += glideStepSamples)
     {
-        if (std::abs (targetLogFreq - currentLogFreq) > 0.00001f || std::abs (targetGainDb - currentGainDb) > 0.0001f)
-        {
-            currentLogFreq += smoothCoef * (targetLogFreq - currentLogFreq);
-            currentGainDb += smoothCoef * (targetGainDb - currentGainDb);
-            updateCoefficients();
-        }
+        glideStep();
 
         const int end = std::min (n, start + glideStepSamples);
         for (int i = start; i < end; ++i)

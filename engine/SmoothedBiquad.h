@@ -33,6 +33,10 @@ struct SmoothedBiquad
     // Ends any glide: the current values take the targets at once.
     void snapToTargets();
     void updateCoefficients();
+    // Samples between two steps of a glide; every call of processStereo starts with one.
+    static constexpr int glideStepSamples = 16;
+    // One step of the glide towards the targets, and the coefficients for it.
+    void glideStep();
     void processStereo (float* left, float* right, int n);
 
     // Natural log of a corner frequency, never below 2 Hz.
