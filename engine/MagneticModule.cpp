@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
 
 constexpr std::uint32_t leftSeed = 0xC0FFEEu;
 constexpr std::uint32_t rightSeedOffset = 977u;
@@ -113,7 +112,7 @@ float MagneticModule::stepChannel (int ch, float amount, float& drift)
         }
     }
     dropGain[ch] += (dropGoal - dropGain[ch]) * (dropGain[ch] > dropGoal ? fallCoef : riseCoef);
-    return twoPi * phase[ch];
+    return phase[ch];
 }
 
 float MagneticModule::gainOf (float drift, float shakeSine, float drop, float amount, float wearWeight,
@@ -176,8 +175,8 @@ float MagneticModule::process (float* left, float* right, int count, float amoun
                 shakeSine[ch][i] = stepChannel (ch, amount, drift[ch][i]);
                 drop[ch][i] = dropGain[ch];
             }
-        sinesOfFloats (shakeSine[0], n);
-        sinesOfFloats (shakeSine[1], n);
+        sinesOfCycles (shakeSine[0], n);
+        sinesOfCycles (shakeSine[1], n);
 
         float gains[2][gainBlock];
         for (int i = 0; i < n; ++i)

@@ -56,7 +56,7 @@ private:
     static constexpr int gainBlock = 16;
 
     // One sample of a channel's wander, shaking phase and dropouts; gives the
-    // wander's drift and returns the argument of the shaking's sine.
+    // wander's drift and returns the shaking's phase, in cycles.
     float stepChannel (int channel, float amount, float& drift);
     // A channel's gain from that sample's drift, shaking sine and dropout gain.
     static float gainOf (float drift, float shakeSine, float drop, float amount, float wearWeight, float flutterWeight);

@@ -12,7 +12,6 @@
 namespace
 {
 constexpr double twoPiDouble = 6.283185307179586;
-constexpr float twoPi = 6.2831855f;
 
 constexpr double lineBaseMs[ReverbTank::numLines] = { 29.7, 37.1, 41.1, 43.7, 53.3, 61.7, 71.3, 79.9 };
 constexpr float modulationHz[ReverbTank::numLines] = { 0.31f, 0.43f, 0.53f, 0.67f, 0.79f, 0.89f, 1.03f, 1.19f };
@@ -390,12 +389,12 @@ void ReverbTank::modulationSines (int count, float (*sine)[numLines])
         for (int g = 0; g < groups; ++g)
         {
             phase[g] = subtractWhereAtLeast (phase[g] + step[g], 1.0f, 1.0f);
-            (phase[g] * twoPi).store (sine[n] + 4 * g);
+            phase[g].store (sine[n] + 4 * g);
         }
     for (int g = 0; g < groups; ++g)
         phase[g].store (modPhase + 4 * g);
     // The whole chunk's sines in one go, in lanes.
-    sinesOfFloats (sine[0], count * numLines);
+    sinesOfCycles (sine[0], count * numLines);
 }
 
 void ReverbTank::workAhead (const float* inLeft, const float* inRight, int count, ChunkAhead& ahead)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -50,64 +51,60 @@ inline float sineOfFloat (float t)
     return static_cast<float> ((quarter & 2) == 0 ? value : -value);
 }
 
-// The sines of `count` floats in [0, 2π + ε) in place, four at a time in
-// single precision: within two units in the last place of the true sine, at
-// a fraction of the cost of any library's sinf. For the oscillators behind
-// DIGITAL that sweep delays and levels (the reverb's eight lines, the tape's
-// shaking): they gather a block of arguments and call this once. Every build
-// runs these same float steps, so every build gets the same floats.
-inline void sinesOfFloats (float* values, int count)
+// sin (2π x) of `count` floats x in place, each a phase in cycles, four at a
+// time in single precision: within two units in the last place of the true
+// sine. For the oscillators behind DIGITAL that sweep delays and levels (the
+// reverb's eight lines, the tape's shaking): they gather a block of phases
+// and call this once, at a fraction of the cost of as many calls of any
+// library's sinf. Every build runs these same float steps, so every build
+// gets the same floats; a block's length or where a phase falls in it never
+// changes them.
+inline void sinesOfCycles (float* values, int count)
 {
-    // Cody-Waite reduction by quarter turns: π/2 in three parts, the first
-    // two short enough that k times them is exact for the few quarters of a turn.
-    constexpr float twoOverPi = 0.636619772f;
-    constexpr float piOver2A = 1.5703125f, piOver2B = 4.837512969970703125e-4f, piOver2C = 7.54978995489188216e-8f;
-    // Minimax kernels for |r| <= π/4 (the classic single-precision ones).
-    constexpr float s1 = -1.6666654611e-1f, s2 = 8.3321608736e-3f, s3 = -1.9515295891e-4f;
-    constexpr float c1 = 4.166664568298827e-2f, c2 = -1.388731625493765e-3f, c3 = 2.443315711809948e-5f;
-    int i = 0;
+    // sin (2π y) = y (c1 + c3 y² + … + c9 y⁸) for |y| <= 1/4, fitted for
+    // relative error (6e-9, far below a float's step).
+    constexpr float c1 = 6.283185291837954f, c3 = -41.34168232354834f, c5 = 81.60253349271461f,
+                    c7 = -76.58169314460288f, c9 = 39.75961905695412f;
 #if GRISH_SINE_LANES_SSE2
-    for (; i + 4 <= count; i += 4)
+    auto four = [] (const float* in, float* out)
     {
-        const __m128 x = _mm_loadu_ps (values + i);
-        const __m128i quarter =
-            _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (x, _mm_set1_ps (twoOverPi)), _mm_set1_ps (0.5f)));
-        const __m128 k = _mm_cvtepi32_ps (quarter);
-        __m128 r = _mm_sub_ps (x, _mm_mul_ps (k, _mm_set1_ps (piOver2A)));
-        r = _mm_sub_ps (r, _mm_mul_ps (k, _mm_set1_ps (piOver2B)));
-        r = _mm_sub_ps (r, _mm_mul_ps (k, _mm_set1_ps (piOver2C)));
+        // The phase less its nearest whole cycle (exact), y in [-1/2, 1/2];
+        // beyond a quarter the sine mirrors: sin (2π y) = sin (2π (±1/2 - y)).
+        const __m128 phase = _mm_loadu_ps (in);
+        const __m128 y = _mm_sub_ps (phase, _mm_cvtepi32_ps (_mm_cvtps_epi32 (phase)));
+        const __m128 sign = _mm_and_ps (y, _mm_set1_ps (-0.0f));
+        const __m128 mirrored = _mm_sub_ps (_mm_or_ps (_mm_set1_ps (0.5f), sign), y);
+        const __m128 beyondQuarter = _mm_cmpgt_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), y), _mm_set1_ps (0.25f));
+        const __m128 r = _mm_or_ps (_mm_and_ps (beyondQuarter, mirrored), _mm_andnot_ps (beyondQuarter, y));
         const __m128 r2 = _mm_mul_ps (r, r);
-
-        __m128 sine = _mm_add_ps (_mm_set1_ps (s2), _mm_mul_ps (r2, _mm_set1_ps (s3)));
-        sine = _mm_add_ps (_mm_set1_ps (s1), _mm_mul_ps (r2, sine));
-        sine = _mm_add_ps (r, _mm_mul_ps (_mm_mul_ps (r, r2), sine));
-        __m128 cosine = _mm_add_ps (_mm_set1_ps (c2), _mm_mul_ps (r2, _mm_set1_ps (c3)));
-        cosine = _mm_add_ps (_mm_set1_ps (c1), _mm_mul_ps (r2, cosine));
-        cosine = _mm_add_ps (_mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_set1_ps (0.5f), r2)),
-                             _mm_mul_ps (_mm_mul_ps (r2, r2), cosine));
-
-        const __m128 odd =
-            _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (quarter, _mm_set1_epi32 (1)), _mm_set1_epi32 (1)));
-        const __m128i halfTurn = _mm_slli_epi32 (_mm_and_si128 (quarter, _mm_set1_epi32 (2)), 30); // the sign bit
-        const __m128 value = _mm_or_ps (_mm_and_ps (odd, cosine), _mm_andnot_ps (odd, sine));
-        _mm_storeu_ps (values + i, _mm_xor_ps (value, _mm_castsi128_ps (halfTurn)));
+        __m128 p = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (c9), r2), _mm_set1_ps (c7));
+        p = _mm_add_ps (_mm_mul_ps (p, r2), _mm_set1_ps (c5));
+        p = _mm_add_ps (_mm_mul_ps (p, r2), _mm_set1_ps (c3));
+        p = _mm_add_ps (_mm_mul_ps (p, r2), _mm_set1_ps (c1));
+        _mm_storeu_ps (out, _mm_mul_ps (p, r));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        four (values + i, values + i);
+    if (i < count)
+    {
+        // The last few through the same lanes.
+        float rest[4] = {};
+        std::copy (values + i, values + count, rest);
+        four (rest, rest);
+        std::copy (rest, rest + (count - i), values + i);
+    }
+#else
+    for (int i = 0; i < count; ++i)
+    {
+        const float phase = values[i];
+        const float y = phase - std::nearbyint (phase);
+        const float half = std::signbit (y) ? -0.5f : 0.5f;
+        const float r = std::abs (y) > 0.25f ? half - y : y;
+        const float r2 = r * r;
+        values[i] = ((((c9 * r2 + c7) * r2 + c5) * r2 + c3) * r2 + c1) * r;
     }
 #endif
-    // The same steps one at a time: the rest of a block, and other targets.
-    for (; i < count; ++i)
-    {
-        const float x = values[i];
-        const int quarter = static_cast<int> (x * twoOverPi + 0.5f);
-        const float k = static_cast<float> (quarter);
-        float r = x - k * piOver2A;
-        r = r - k * piOver2B;
-        r = r - k * piOver2C;
-        const float r2 = r * r;
-        const float sine = r + r * r2 * (s1 + r2 * (s2 + r2 * s3));
-        const float cosine = (1.0f - 0.5f * r2) + r2 * r2 * (c1 + r2 * (c2 + r2 * c3));
-        const float value = (quarter & 1) != 0 ? cosine : sine;
-        values[i] = (quarter & 2) != 0 ? -value : value;
-    }
 }
 
 // The C library's sinf, for the wobble's modulated delays, whose sound

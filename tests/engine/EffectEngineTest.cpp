@@ -240,7 +240,9 @@ TEST (EffectEngine, DelayLinesLieInOneBlockInTheOrderABlockWalksThem)
         {
             EXPECT_EQ (reinterpret_cast<std::uintptr_t> (walk[i].start) % 64, 0u) << i;
             if (i > 0)
+            {
                 EXPECT_GE (walk[i].start, walk[i - 1].start + walk[i - 1].length) << i;
+            }
         }
         const auto& last = walk.back();
         EXPECT_LE (static_cast<size_t> (last.start + last.length - first) * sizeof (float),

@@ -17,7 +17,7 @@ std::int32_t bitsOf (float x)
 }
 
 // Every 101st float from 1e-30 up to a little past a turn: the arguments the
-// oscillators reach, 8.5 million of them.
+// wobble's oscillators reach, 8.5 million of them.
 std::vector<float> oscillatorArguments()
 {
     const std::int32_t first = bitsOf (1.0e-30f), last = bitsOf (6.2831855f + 0.01f);
@@ -58,35 +58,41 @@ TEST (Sine, OfAFloatIsTheNearestFloat)
     EXPECT_EQ (notNearest, 0) << "first at " << first;
 }
 
-// The oscillators' sines of a block: within two units in the last place of
-// the true sine (or 1e-7 where it passes through zero), and the lanes give
-// the floats of the one-at-a-time steps, so a block's length or where a
-// value falls in it never changes the sound.
-TEST (Sine, OfABlockStaysWithinTwoUnitsAndIsTheSameInLanes)
+// The oscillators' sines of a block of phases: within two units in the last
+// place of the true sine, across a whole cycle (every 101st float up to 1,
+// and the wrap just past it), and the same floats wherever a phase falls in
+// a block and however long the block is.
+TEST (Sine, OfABlockOfPhasesStaysWithinTwoUnitsAndIgnoresItsPlace)
 {
-    auto arguments = oscillatorArguments();
-    arguments.resize (arguments.size() / 4 * 4 + 3); // a tail the lanes leave over
-    auto lanes = arguments;
-    sinesOfFloats (lanes.data(), static_cast<int> (lanes.size()));
+    std::vector<float> phases;
+    for (std::int32_t bits = bitsOf (1.0e-30f); bits <= bitsOf (1.0f + 0.01f); bits += 101)
+    {
+        float phase;
+        std::memcpy (&phase, &bits, sizeof phase);
+        phases.push_back (phase);
+    }
+    phases.resize (phases.size() / 4 * 4 + 3); // a tail the lanes leave over
+    auto block = phases;
+    sinesOfCycles (block.data(), static_cast<int> (block.size()));
 
-    long notAsOneAtATime = 0;
+    long movedByPlace = 0;
     double worstUlps = 0.0;
     float worstAt = 0.0f;
-    for (size_t i = 0; i < arguments.size(); ++i)
+    for (size_t i = 0; i < phases.size(); ++i)
     {
-        float single = arguments[i];
-        sinesOfFloats (&single, 1);
-        notAsOneAtATime += bitsOf (single) != bitsOf (lanes[i]);
+        float single = phases[i];
+        sinesOfCycles (&single, 1);
+        movedByPlace += bitsOf (single) != bitsOf (block[i]);
 
-        const double exact = std::sin (static_cast<double> (arguments[i]));
-        const double unit = std::max (1.0e-7 / 2.0, std::abs (exact) * std::ldexp (1.0, -23));
-        const double ulps = std::abs (lanes[i] - exact) / unit;
+        const double exact = std::sin (6.283185307179586 * static_cast<double> (phases[i]));
+        const double unit = std::max (std::abs (exact), 1.0e-30) * std::ldexp (1.0, -23);
+        const double ulps = std::abs (block[i] - exact) / unit;
         if (ulps > worstUlps)
         {
             worstUlps = ulps;
-            worstAt = arguments[i];
+            worstAt = phases[i];
         }
     }
-    EXPECT_EQ (notAsOneAtATime, 0);
+    EXPECT_EQ (movedByPlace, 0);
     EXPECT_LE (worstUlps, 2.0) << "at " << worstAt;
 }
