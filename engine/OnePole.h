@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ExactlyEqual.h"
+
 #include <cmath>
 
 // One-pole smoother: each advance moves `current` a fixed fraction of the way
@@ -22,6 +24,10 @@ struct OnePole
         current += (target - current) * coefficient;
         return current;
     }
+
+    // True where an advance would leave `current` as it is. Then so would
+    // every later one until the target moves: the glide has come to rest.
+    bool resting() const { return exactlyEqual (current + (target - current) * coefficient, current); }
 
     // Sets a new target and advances once. With `jump` the value lands on the
     // target at once, which is how the first tick after prepare avoids a glide.

@@ -433,6 +433,13 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
                                    static_cast<float> (line[4 * g + 3].mask - 4) };
         longestDelay[g] = Lanes4::load (longest);
     }
+    // The glides still moving: the targets hold through the chunk, so one
+    // that rests now rests to its end.
+    OnePole* moving[9];
+    int numMoving = 0;
+    for (auto* glide : { &size, &decay, &dampingRatio, &earlyLevel, &modDepth, &width, &inputGain, &wetGain, &kill })
+        if (! glide->resting())
+            moving[numMoving++] = glide;
     // One write count for all lines, wrapped at the longest; a shorter
     // line's ring length divides it, so each takes its position by its mask.
     int write = networkWrite;
@@ -441,9 +448,8 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         if (n % dampingInterval == 0)
             refreshDamping();
 
-        for (auto* glide :
-             { &size, &decay, &dampingRatio, &earlyLevel, &modDepth, &width, &inputGain, &wetGain, &kill })
-            glide->advance();
+        for (int m = 0; m < numMoving; ++m)
+            moving[m]->advance();
 
         // The eight lines as two groups of four lanes.
         const Lanes4 depthSamples = Lanes4::fill (modDepth.current * modDepthScale * sr * (0.4f * size.current + 0.5f));
