@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Renders the engine's reference scenarios with the engine as it stood before
-# its inner loops were rewritten for speed, and compares long renders of that
-# engine and of this checkout's.
+# Renders the engine's reference scenarios with the pinned engine, and
+# compares long renders of that engine and of this checkout's (or of any
+# commit's: GRISH_REFERENCE_COMMIT=<commit> tools/engine-reference.sh compare).
 # Usage:
 #   tools/engine-reference.sh write             regenerate tests/engine/reference/data
 #   tools/engine-reference.sh compare [SECONDS] [SCENARIO...]
@@ -10,8 +10,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
-# The last commit before the engine's per-sample code changed for speed.
-pinned=${GRISH_REFERENCE_COMMIT:-8b23524034e3e18fe59defb8feb75ae1ed98fc9a}
+# The engine the stored renders come from. First the engine before its inner
+# loops were rewritten for speed (8b23524); re-pinned when the reverb lines
+# and the tape's shaking took their sines a block at a time in lanes, which
+# moved the whole chain's 60 s renders by at most 3.5e-5 (the front, up to
+# DIGITAL, to the bit as before).
+pinned=${GRISH_REFERENCE_COMMIT:-1f03dc9d6bcc4e2d0af0323696f832d83d20a0fe}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

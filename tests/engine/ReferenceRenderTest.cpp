@@ -1,7 +1,7 @@
-// The engine's output against renders of the engine as it stood before its
-// inner loops were rewritten for speed (tools/engine-reference.sh makes them).
-// The front of the chain, where every decision is taken, must match to the
-// bit; everything behind DIGITAL may round differently within 1e-5.
+// The engine's output against renders of the pinned engine
+// (tools/engine-reference.sh makes them and says which). The front of the
+// chain, where every decision is taken, must match to the bit; everything
+// behind DIGITAL may round differently within 1e-5.
 #include "tests/engine/reference/ReferenceScenarios.h"
 
 #include <gtest/gtest.h>
