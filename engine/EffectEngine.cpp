@@ -1,6 +1,6 @@
 #include "engine/EffectEngine.h"
-#include "engine/FloatLanes.h"
 #include "engine/EngineUnits.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,8 +332,7 @@ void EffectEngine::runEq (int n)
     const __m128 wetMix = _mm_set1_ps (eqMix);
     for (int start = 0; start < n; start += SmoothedBiquad::glideStepSamples)
     {
-        __m128d b0[numStages], b1[numStages], b2[numStages], a1[numStages], a2[numStages], s1[numStages],
-            s2[numStages];
+        __m128d b0[numStages], b1[numStages], b2[numStages], a1[numStages], a2[numStages], s1[numStages], s2[numStages];
         for (int k = 0; k < numStages; ++k)
         {
             auto& f = *stages[k];

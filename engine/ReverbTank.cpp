@@ -94,9 +94,8 @@ void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemor
         for (int stage = 0; stage < numDiffuserStages; ++stage)
         {
             auto& allpass = diffuser[chain][stage];
-            allpass.length =
-                std::max (minDiffuserLength,
-                          2 * chain + static_cast<int> (diffuserTenthsMs[chain][stage] * sampleRate / 10000.0));
+            allpass.length = std::max (minDiffuserLength, 2 * chain + static_cast<int> (diffuserTenthsMs[chain][stage] *
+                                                                                        sampleRate / 10000.0));
             allpass.index = 0;
             allpass.gain = diffuserGains[stage];
             memory.reserve (allpass.buffer, allpass.length);
@@ -106,9 +105,9 @@ void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemor
     networkMask = 0;
     for (int k = 0; k < numLines; ++k)
     {
-        const int length =
-            powerOfTwoLineLength (lineHeadroomSamples + static_cast<int> (lineBaseMs[k] * largestSize * sampleRate / 1000.0) +
-                                  static_cast<int> (modulationHeadroomSeconds * sampleRate));
+        const int length = powerOfTwoLineLength (lineHeadroomSamples +
+                                                 static_cast<int> (lineBaseMs[k] * largestSize * sampleRate / 1000.0) +
+                                                 static_cast<int> (modulationHeadroomSeconds * sampleRate));
         line[k].mask = length - 1;
         networkMask = std::max (networkMask, line[k].mask);
         memory.reserve (line[k].samples, length);
@@ -428,7 +427,8 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
     Lanes4 longestDelay[groups];
     for (int g = 0; g < groups; ++g)
     {
-        const float longest[4] = { static_cast<float> (line[4 * g].mask - 4), static_cast<float> (line[4 * g + 1].mask - 4),
+        const float longest[4] = { static_cast<float> (line[4 * g].mask - 4),
+                                   static_cast<float> (line[4 * g + 1].mask - 4),
                                    static_cast<float> (line[4 * g + 2].mask - 4),
                                    static_cast<float> (line[4 * g + 3].mask - 4) };
         longestDelay[g] = Lanes4::load (longest);
@@ -459,10 +459,11 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         {
             const Lanes4 delay = Lanes4::load (ahead.sine[n] + 4 * g) * depthSamples +
                                  Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
-            const LagrangeLanes lanes{ { line[4 * g].samples, line[4 * g + 1].samples, line[4 * g + 2].samples,
-                                         line[4 * g + 3].samples },
-                                       { line[4 * g].mask, line[4 * g + 1].mask, line[4 * g + 2].mask, line[4 * g + 3].mask },
-                                       { write, write, write, write } };
+            const LagrangeLanes lanes{
+                { line[4 * g].samples, line[4 * g + 1].samples, line[4 * g + 2].samples, line[4 * g + 3].samples },
+                { line[4 * g].mask, line[4 * g + 1].mask, line[4 * g + 2].mask, line[4 * g + 3].mask },
+                { write, write, write, write }
+            };
             const Lanes4 r = lanes.read (delay, longestDelay[g]);
             y[g] = Lanes4::load (dampCoef + 4 * g) * r +
                    Lanes4::load (dampPole + 4 * g) * Lanes4::load (dampState + 4 * g);

@@ -55,8 +55,8 @@ struct ReverbTank
     double sampleRate = 48000.0;
     float largestSize = 2.2f; // the size the lines are long enough for
     Ring line[numLines];
-    int networkWrite = 0; // the lines' shared write count, wrapped at the longest
-    int networkMask = 0;  // the longest line's mask
+    int networkWrite = 0;          // the lines' shared write count, wrapped at the longest
+    int networkMask = 0;           // the longest line's mask
     float modPhase[numLines] = {}; // cycles
     float modStep[numLines] = {};  // cycles per sample
     float dampState[numLines] = {};

@@ -245,8 +245,7 @@ TEST (EffectEngine, DelayLinesLieInOneBlockInTheOrderABlockWalksThem)
             }
         }
         const auto& last = walk.back();
-        EXPECT_LE (static_cast<size_t> (last.start + last.length - first) * sizeof (float),
-                   engine.delayMemory.bytes());
+        EXPECT_LE (static_cast<size_t> (last.start + last.length - first) * sizeof (float), engine.delayMemory.bytes());
         EXPECT_EQ (engine.wobble.ownMemory.bytes() + engine.space.ownMemory.bytes() + tank.ownMemory.bytes(), 0u);
     }
     // At 48 kHz the lines need well under half a megabyte.
