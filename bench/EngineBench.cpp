@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 void runEngine (benchmark::State& state, const ParamSnapshot& params, double rate = 48000.0)
@@ -28,6 +32,11 @@ void runEngine (benchmark::State& state, const ParamSnapshot& params, double rat
 
 int main (int argc, char** argv)
 {
+#if defined(__SSE__)
+    // Denormals flushed, as the plug-in processes: otherwise the vinyl
+    // clicks' decaying envelopes alone cost several times NOISE's real work.
+    _mm_setcsr (_mm_getcsr() | 0x8040);
+#endif
     for (const auto& [name, params] : bench::moduleScenarios())
         benchmark::RegisterBenchmark (("BM_" + std::string (name)).c_str(),
                                       [params = params] (benchmark::State& state) { runEngine (state, params); })

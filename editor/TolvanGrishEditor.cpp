@@ -155,11 +155,13 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     accessibility = std::make_unique<TolvaEditorAccessibility> (*this);
+    proc.editorShowing (true);
     startTimer (refreshIntervalMs);
 }
 
 TolvanGrishEditor::~TolvanGrishEditor()
 {
+    proc.editorShowing (false);
     stopTimer();
     setLookAndFeel (nullptr);
 }

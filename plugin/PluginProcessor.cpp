@@ -179,9 +179,11 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     takeSettings();
     bypassRamp.setTargetValue (switchIsOn (bypassParameter->getValue()) ? 1.0f : 0.0f);
 
+    feedingEditor = editorsShowing.load (std::memory_order_relaxed) > 0;
     float inputPeak = 0.0f;
-    for (int ch = 0; ch < numChannels; ++ch)
-        inputPeak = std::max (inputPeak, buffer.getMagnitude (ch, 0, numSamples));
+    if (feedingEditor)
+        for (int ch = 0; ch < numChannels; ++ch)
+            inputPeak = std::max (inputPeak, buffer.getMagnitude (ch, 0, numSamples));
 
     for (int offset = 0; offset < numSamples; offset += chunkSize)
     {
@@ -189,12 +191,19 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         processChunk (left + offset, right != nullptr ? right + offset : nullptr, n);
     }
 
+    if (! feedingEditor)
+        return;
     float outputPeak = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
         outputPeak = std::max (outputPeak, buffer.getMagnitude (ch, 0, numSamples));
 
     inputPeakDb.store (peakToDb (inputPeak));
     outputPeakDb.store (peakToDb (outputPeak));
+}
+
+void TolvanGrishProcessor::editorShowing (bool showing)
+{
+    editorsShowing.fetch_add (showing ? 1 : -1);
 }
 
 float TolvanGrishProcessor::nextSwitchGain()
@@ -303,8 +312,11 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
         }
     }
 
+    // The engine's picture values are taken either way, so that an editor
+    // opening later starts from fresh extremes.
     frame.probe = engine.takeProbe();
-    postScopeFrame (frame);
+    if (feedingEditor)
+        postScopeFrame (frame);
 }
 
 void TolvanGrishProcessor::postScopeFrame (const ScopeFrame& frame)

@@ -68,6 +68,11 @@ public:
     // `destination` (room for 256) and returns how many.
     int popScopeFrames (ScopeFrame* destination);
 
+    // Message thread: an editor starts or stops showing the meters and the
+    // scope. The audio thread feeds them only while one does, so the many
+    // instances of a song whose windows are closed spend nothing on them.
+    void editorShowing (bool showing);
+
     // Reads every parameter's current plain value into a snapshot.
     void readSnapshot (ParamSnapshot& snapshot) const;
 
@@ -114,6 +119,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp;
     juce::AbstractFifo scopeFifo{ scopeQueueSize };
     std::array<ScopeFrame, scopeQueueSize> scopeFrames;
+    std::atomic<int> editorsShowing{ 0 };
+    bool feedingEditor = false; // audio thread: this block feeds the meters and the scope
 
     SnapshotReader snapshotReader; // made from apvts, declared above
 

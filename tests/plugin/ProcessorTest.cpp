@@ -51,6 +51,7 @@ TEST (Processor, ChunksAndEngineCallsFollowTheFramingRule)
     // 64, 64 | 64, 64 | 44 while a glide is running (the EQ corner moves per
     // 16 samples of each call, so another split would differ).
     ProcessorFixture fixture;
+    fixture.processor.editorShowing (true);
     fixture.set (ParamIDs::eqLow, 20.0f);
     auto warm = ProcessorFixture::sineBuffer (2, 64, 0.01);
     fixture.process (warm);
@@ -137,9 +138,39 @@ TEST (Processor, BypassAppliesAtOnceAfterPrepare)
         ASSERT_EQ (block.getSample (0, i), dry.getSample (0, i)) << i;
 }
 
+// With no editor showing them the meters and the scope cost the audio thread
+// nothing; an editor that opens gets them from its first block, and the
+// sound is the same either way.
+TEST (Processor, MetersAndScopeAreFedOnlyWhileAnEditorShowsThem)
+{
+    ProcessorFixture watched, unwatched;
+    watched.processor.editorShowing (true);
+    auto watchedBlock = ProcessorFixture::sineBuffer (2, 300, 0.01);
+    auto unwatchedBlock = watchedBlock;
+    watched.process (watchedBlock);
+    unwatched.process (unwatchedBlock);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ (watchedBlock.getSample (ch, i), unwatchedBlock.getSample (ch, i)) << ch << ":" << i;
+
+    ScopeFrame frames[256];
+    EXPECT_EQ (unwatched.processor.popScopeFrames (frames), 0);
+    EXPECT_EQ (unwatched.processor.inputPeakDb.load(), TolvanGrishProcessor::silenceDb);
+    EXPECT_EQ (watched.processor.popScopeFrames (frames), 3);
+    EXPECT_GT (watched.processor.inputPeakDb.load(), -10.0f);
+
+    unwatched.processor.editorShowing (true);
+    auto next = ProcessorFixture::sineBuffer (2, 128, 0.01);
+    unwatched.process (next);
+    EXPECT_EQ (unwatched.processor.popScopeFrames (frames), 1);
+    EXPECT_GT (unwatched.processor.inputPeakDb.load(), -10.0f);
+    unwatched.processor.editorShowing (false);
+}
+
 TEST (Processor, PeaksInDecibelsFlooredAtMinusOneHundred)
 {
     ProcessorFixture fixture;
+    fixture.processor.editorShowing (true);
     fixture.allModulesOff();
     auto silence = ProcessorFixture::constantBuffer (2, 256, 0.0f);
     fixture.process (silence);
@@ -161,6 +192,7 @@ TEST (Processor, PeaksInDecibelsFlooredAtMinusOneHundred)
 TEST (Processor, EmptyBlocksChangeNothing)
 {
     ProcessorFixture fixture;
+    fixture.processor.editorShowing (true);
     auto loud = ProcessorFixture::constantBuffer (2, 64, 0.5f);
     fixture.process (loud);
     const float inPeak = fixture.processor.inputPeakDb.load();
@@ -352,6 +384,7 @@ TEST (Processor, NonFiniteInputIsSilenceAndLeavesNoTrace)
 {
     // Every module on, a long reverb: the worst place for a NaN to get stuck.
     ProcessorFixture fixture;
+    fixture.processor.editorShowing (true); // the output meter watches too
     fixture.set (ParamIDs::spaceDecay, 100.0f);
     fixture.set (ParamIDs::spaceAmt, 100.0f);
     const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),

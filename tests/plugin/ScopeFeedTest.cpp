@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// The feed as an open editor sees it: without one, nothing is fed.
+struct FeedingAnEditor : ProcessorFixture
+{
+    FeedingAnEditor() { processor.editorShowing (true); }
+};
+} // namespace
+
 TEST (ScopeFeed, SilentChunkWithModulesOffGivesTheIdleFrame)
 {
-    ProcessorFixture fixture;
+    FeedingAnEditor fixture;
     fixture.allModulesOff();
     auto block = ProcessorFixture::constantBuffer (2, 128, 0.0f);
     fixture.process (block);
@@ -21,7 +30,7 @@ TEST (ScopeFeed, SilentChunkWithModulesOffGivesTheIdleFrame)
 
 TEST (ScopeFeed, FrameExtremesStartAtZero)
 {
-    ProcessorFixture fixture;
+    FeedingAnEditor fixture;
     fixture.allModulesOff();
     auto positive = ProcessorFixture::constantBuffer (2, 128, 0.25f);
     auto negative = ProcessorFixture::constantBuffer (2, 44, -0.5f);
@@ -37,7 +46,7 @@ TEST (ScopeFeed, FrameExtremesStartAtZero)
 
 TEST (ScopeFeed, QueueFillsTo4095AndDrainsOldestFirst256AtATime)
 {
-    ProcessorFixture fixture;
+    FeedingAnEditor fixture;
     fixture.allModulesOff();
     // Each chunk carries its index in its level so the order can be checked.
     for (int chunk = 0; chunk < 4200; ++chunk)
