@@ -58,6 +58,9 @@ float earlyTapScaleAt (float size)
     return 0.6f + 0.4f * size;
 }
 
+// Points past the end of each network line that repeat its first ones.
+constexpr int networkGuard = 3;
+
 constexpr float modDepthScale = 0.00025f; // modulation depth 1 is 0.25 ms at size 1.25
 constexpr float injectionGain = 0.35f;
 constexpr float householderShare = 0.25f; // 2 / numLines
@@ -110,7 +113,9 @@ void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemor
                                                  static_cast<int> (modulationHeadroomSeconds * sampleRate));
         line[k].mask = length - 1;
         networkMask = std::max (networkMask, line[k].mask);
-        memory.reserve (line[k].samples, length);
+        // Three points past the end repeat the first three, so four
+        // consecutive points can be read from any position without a wrap.
+        memory.reserve (line[k].samples, length + networkGuard);
         modStep[k] = modulationHz[k] / sr;
         lineDelayAtUnitSize[k] = static_cast<float> (lineBaseMs[k]) * 0.001f * sr;
     }
@@ -138,7 +143,7 @@ void ReverbTank::clear()
 {
     std::fill (erLine.samples, erLine.samples + erLine.mask + 1, 0.0f);
     for (auto& ring : line)
-        std::fill (ring.samples, ring.samples + ring.mask + 1, 0.0f);
+        std::fill (ring.samples, ring.samples + ring.mask + 1 + networkGuard, 0.0f);
     for (auto& chain : diffuser)
         for (auto& allpass : chain)
             std::fill (allpass.buffer, allpass.buffer + allpass.length, 0.0f);
@@ -259,6 +264,21 @@ struct LagrangeLanes
         return lagrangeBetween (rows[0], rows[1], rows[2], rows[3], fraction);
     }
 };
+} // namespace
+
+namespace
+{
+// LagrangeLanes::read for the network's guarded lines: no row wraps.
+Lanes4 readGuarded (const float* const* rings, const int* masks, int write, Lanes4 delay, Lanes4 longestDelay)
+{
+    int whole[4];
+    const Lanes4 fraction = LagrangeLanes::split (delay, longestDelay, whole);
+    Lanes4 rows[4];
+    for (int j = 0; j < 4; ++j)
+        rows[j] = Lanes4::load (rings[j] + ((write - whole[j] - 2) & masks[j]));
+    Lanes4::transpose (rows[0], rows[1], rows[2], rows[3]);
+    return lagrangeBetween (rows[0], rows[1], rows[2], rows[3], fraction);
+}
 } // namespace
 
 void ReverbTank::readEarly (float tapScale, int write, float& earlyL, float& earlyR) const
@@ -440,6 +460,13 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
     for (auto* glide : { &size, &decay, &dampingRatio, &earlyLevel, &modDepth, &width, &inputGain, &wetGain, &kill })
         if (! glide->resting())
             moving[numMoving++] = glide;
+    float* rings[numLines];
+    int masks[numLines];
+    for (int k = 0; k < numLines; ++k)
+    {
+        rings[k] = line[k].samples;
+        masks[k] = line[k].mask;
+    }
     // One write count for all lines, wrapped at the longest; a shorter
     // line's ring length divides it, so each takes its position by its mask.
     int write = networkWrite;
@@ -459,12 +486,7 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         {
             const Lanes4 delay = Lanes4::load (ahead.sine[n] + 4 * g) * depthSamples +
                                  Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
-            const LagrangeLanes lanes{
-                { line[4 * g].samples, line[4 * g + 1].samples, line[4 * g + 2].samples, line[4 * g + 3].samples },
-                { line[4 * g].mask, line[4 * g + 1].mask, line[4 * g + 2].mask, line[4 * g + 3].mask },
-                { write, write, write, write }
-            };
-            const Lanes4 r = lanes.read (delay, longestDelay[g]);
+            const Lanes4 r = readGuarded (rings + 4 * g, masks + 4 * g, write, delay, longestDelay[g]);
             y[g] = Lanes4::load (dampCoef + 4 * g) * r +
                    Lanes4::load (dampPole + 4 * g) * Lanes4::load (dampState + 4 * g);
             y[g].store (dampState + 4 * g);
@@ -480,7 +502,12 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         for (int g = 0; g < groups; ++g)
             (y[g] - shared + Lanes4::load (injection)).store (feedback + 4 * g);
         for (int k = 0; k < numLines; ++k)
-            line[k].samples[write & line[k].mask] = feedback[k];
+        {
+            const int at = write & masks[k];
+            rings[k][at] = feedback[k];
+            if (at < networkGuard)
+                rings[k][at + masks[k] + 1] = feedback[k];
+        }
         write = (write + 1) & networkMask;
 
         // Lines 4 … 7 take the signs of lines 0 … 3 in both outputs.
