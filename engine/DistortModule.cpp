@@ -96,7 +96,7 @@ void DistortModule::processSpanHighQuality (float* left, float* right, int n, fl
     }
 }
 
-float DistortModule::finishChannel (int channel, float shaped, float x, float low, int typeIndex, float mix)
+inline float DistortModule::finishChannel (int channel, float shaped, float x, float low, int typeIndex, float mix)
 {
     if (typeIndex == tapeType)
     {

@@ -77,7 +77,7 @@ void MagneticModule::updateSteps (float rateHz, float dropouts)
     dropChance = dropouts * dropoutsPerSecond / sr;
 }
 
-float MagneticModule::stepChannel (int ch, float amount, float& drift)
+inline float MagneticModule::stepChannel (int ch, float amount, float& drift)
 {
     const float sr = static_cast<float> (sampleRate);
 
@@ -115,7 +115,7 @@ float MagneticModule::stepChannel (int ch, float amount, float& drift)
     return phase[ch];
 }
 
-float MagneticModule::gainOf (float drift, float shakeSine, float drop, float amount, float wearWeight,
+inline float MagneticModule::gainOf (float drift, float shakeSine, float drop, float amount, float wearWeight,
                               float flutterWeight)
 {
     const float lfo = 0.5f + 0.5f * shakeSine;
