@@ -89,6 +89,49 @@ inline Lanes4 readLagrangeFour (const float* line, int mask, int write, DelaySpl
                             Lanes4::load (points + 3), Lanes4::fill (delay.fraction));
 }
 
+// Four Lagrange reads side by side (readLagrange's, one ring
+// per lane): the delays are clamped and split as there, each lane's four
+// points are fetched as one row, and the rows turned into columns.
+struct LagrangeLanes
+{
+    const float* rings[4];
+    int masks[4];
+    int writes[4];
+
+    // splitDelay four at a time: the whole samples into `whole`, the fractions returned.
+    static Lanes4 split (Lanes4 delay, Lanes4 longestDelay, int* whole)
+    {
+        delay = min (max (delay, Lanes4::fill (2.0f)), longestDelay);
+        Lanes4 wholeAsFloat;
+        delay.truncate (whole, wholeAsFloat);
+        return delay - wholeAsFloat;
+    }
+
+    Lanes4 read (Lanes4 delay, Lanes4 longestDelay) const
+    {
+        int whole[4];
+        const Lanes4 fraction = split (delay, longestDelay, whole);
+
+        Lanes4 rows[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            // Oldest point first: line[write - whole - 2] … line[write - whole + 1].
+            const int mask = masks[j];
+            const int start = (writes[j] - whole[j] - 2) & mask;
+            if (start <= mask - 3)
+                rows[j] = Lanes4::load (rings[j] + start);
+            else
+            {
+                const float wrapped[4] = { rings[j][start], rings[j][(start + 1) & mask], rings[j][(start + 2) & mask],
+                                           rings[j][(start + 3) & mask] };
+                rows[j] = Lanes4::load (wrapped);
+            }
+        }
+        Lanes4::transpose (rows[0], rows[1], rows[2], rows[3]);
+        return lagrangeBetween (rows[0], rows[1], rows[2], rows[3], fraction);
+    }
+};
+
 // A mono delay line of power-of-two length with its write index. Its memory
 // is reserved in a DelayMemory, which places and silences it; push and read
 // never allocate.

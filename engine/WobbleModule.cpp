@@ -134,7 +134,33 @@ void WobbleModule::process (float* left, float* right, int count, float amount, 
 
         float* l = left + start;
         float* r = right + start;
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        // Two samples of both channels in four lanes. Both samples go in
+        // first: a read reaches back at least two samples, so the first
+        // sample's read never sees the second's input, and the second's
+        // sees the first's, as one sample after another would.
+        const float* const rings[4] = { line[0].samples, line[1].samples, line[0].samples, line[1].samples };
+        const int mask = line[0].mask; // both lines are as long, and written together
+        const Lanes4 longestDelay = Lanes4::fill (static_cast<float> (mask - 4));
+        for (; i + 2 <= n; i += 2)
+        {
+            const int write = line[0].write;
+            line[0].push (l[i]);
+            line[1].push (r[i]);
+            line[0].push (l[i + 1]);
+            line[1].push (r[i + 1]);
+            const float delays[4] = { delayLeft[i], delayRight[i], delayLeft[i + 1], delayRight[i + 1] };
+            const LagrangeLanes lanes{ { rings[0], rings[1], rings[2], rings[3] },
+                                       { mask, mask, mask, mask },
+                                       { write, write, write + 1, write + 1 } };
+            float wet[4];
+            lanes.read (Lanes4::load (delays), longestDelay).store (wet);
+            l[i] += mix * (wet[0] - l[i]);
+            r[i] += mix * (wet[1] - r[i]);
+            l[i + 1] += mix * (wet[2] - l[i + 1]);
+            r[i + 1] += mix * (wet[3] - r[i + 1]);
+        }
+        for (; i < n; ++i)
         {
             const float wetLeft = line[0].read (delayLeft[i]);
             const float wetRight = line[1].read (delayRight[i]);
