@@ -4,7 +4,6 @@
 
 using namespace distortCurve;
 
-
 void distortShapeBlock (int typeIndex, float* samples, int count)
 {
     switch (typeIndex)

@@ -116,7 +116,7 @@ inline float MagneticModule::stepChannel (int ch, float amount, float& drift)
 }
 
 inline float MagneticModule::gainOf (float drift, float shakeSine, float drop, float amount, float wearWeight,
-                              float flutterWeight)
+                                     float flutterWeight)
 {
     const float lfo = 0.5f + 0.5f * shakeSine;
     const float h = drift * amount * wanderDepth * wearWeight;
