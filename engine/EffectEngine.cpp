@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -371,29 +372,27 @@ void EffectEngine::runEq (int n)
     eqWasActive = eqMix > activeThreshold;
 }
 #else
-void EffectEngine::runEqStage (SmoothedBiquad& filter, float stageMix, int n)
-{
-    std::copy (eqL, eqL + n, stageL);
-    std::copy (eqR, eqR + n, stageR);
-    filter.processStereo (stageL, stageR, n);
-    for (int i = 0; i < n; ++i)
-    {
-        eqL[i] += (stageL[i] - eqL[i]) * stageMix;
-        eqR[i] += (stageR[i] - eqR[i]) * stageMix;
-    }
-}
-
 void EffectEngine::runEq (int n)
 {
+    float eqL[maxBlockSize], eqR[maxBlockSize];
     std::copy (wetL, wetL + n, eqL);
     std::copy (wetR, wetR + n, eqR);
 
     // Every filter runs even at stage mix 0, so a later fade-in starts from a
     // current state rather than a stale one.
-    runEqStage (lowCut, lowCutMix, n);
-    runEqStage (highCut, highCutMix, n);
-    runEqStage (lowShelf, 1.0f, n);
-    runEqStage (highShelf, 1.0f, n);
+    for (const auto& [filter, stageMix] : { std::pair (&lowCut, lowCutMix), std::pair (&highCut, highCutMix),
+                                            std::pair (&lowShelf, 1.0f), std::pair (&highShelf, 1.0f) })
+    {
+        float stageL[maxBlockSize], stageR[maxBlockSize];
+        std::copy (eqL, eqL + n, stageL);
+        std::copy (eqR, eqR + n, stageR);
+        filter->processStereo (stageL, stageR, n);
+        for (int i = 0; i < n; ++i)
+        {
+            eqL[i] += (stageL[i] - eqL[i]) * stageMix;
+            eqR[i] += (stageR[i] - eqR[i]) * stageMix;
+        }
+    }
 
     for (int i = 0; i < n; ++i)
     {

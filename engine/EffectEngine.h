@@ -120,10 +120,6 @@ public:
     float wetR[maxBlockSize] = {};
     float postNoiseL[maxBlockSize] = {};
     float postNoiseR[maxBlockSize] = {};
-    float eqL[maxBlockSize] = {};
-    float eqR[maxBlockSize] = {};
-    float stageL[maxBlockSize] = {};
-    float stageR[maxBlockSize] = {};
 
     // HQ's delay for the dry signal and the post noise: DISTORT's latency.
     static constexpr int maxLatency = 64;
@@ -148,6 +144,5 @@ private:
     void processFrontHighQuality (float* left, float* right, int offset, int count);
     void setHighQuality (bool on);
     void runEq (int n);
-    void runEqStage (SmoothedBiquad& filter, float stageMix, int n);
     void outputStage (float* left, float* right, int n);
 };

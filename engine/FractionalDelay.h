@@ -107,6 +107,21 @@ struct LagrangeLanes
         return delay - wholeAsFloat;
     }
 
+    // Four reads from rings that repeat their first three points past their
+    // end (DelayRing::reserve's guard points), all written at `write`: no
+    // row needs the wrap that read checks for.
+    static Lanes4 readGuarded (const float* const* rings, const int* masks, int write, Lanes4 delay,
+                               Lanes4 longestDelay)
+    {
+        int whole[4];
+        const Lanes4 fraction = split (delay, longestDelay, whole);
+        Lanes4 rows[4];
+        for (int j = 0; j < 4; ++j)
+            rows[j] = Lanes4::load (rings[j] + ((write - whole[j] - 2) & masks[j]));
+        Lanes4::transpose (rows[0], rows[1], rows[2], rows[3]);
+        return lagrangeBetween (rows[0], rows[1], rows[2], rows[3], fraction);
+    }
+
     Lanes4 read (Lanes4 delay, Lanes4 longestDelay) const
     {
         int whole[4];
@@ -141,17 +156,17 @@ struct DelayRing
     int mask = 0;
     int write = 0;
 
-    void reserve (DelayMemory& memory, int minLength)
+    // `guardPoints` more past the end, for a writer that repeats the first
+    // ones there so that reads of consecutive points never wrap.
+    void reserve (DelayMemory& memory, int minLength, int guardPoints = 0)
     {
         const int length = powerOfTwoLineLength (minLength);
         mask = length - 1;
         write = 0;
-        memory.reserve (samples, length);
+        memory.reserve (samples, length + guardPoints);
     }
 
     int length() const { return mask + 1; }
-
-    void clear() { std::fill (samples, samples + length(), 0.0f); }
 
     // Interpolated value delaySamples ago; read before pushing this sample.
     float read (float delaySamples) const { return readLagrange (samples, mask, write, delaySamples); }

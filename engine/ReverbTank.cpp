@@ -86,12 +86,9 @@ void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemor
     // In the order a chunk walks them: the early-reflection line, the
     // diffusers, the network. Each is as long as the largest size needs.
     const float longestTapMs = *std::max_element (std::begin (earlyTapMsInLanes), std::end (earlyTapMsInLanes));
-    const int erLength = powerOfTwoLineLength (
-        earlyLineHeadroomSamples + chunkSize +
-        static_cast<int> (longestTapMs * static_cast<double> (earlyTapScaleAt (largestSize)) * sampleRate / 1000.0));
-    erLine.mask = erLength - 1;
-    erLine.write = 0;
-    memory.reserve (erLine.samples, erLength);
+    erLine.reserve (memory, earlyLineHeadroomSamples + chunkSize +
+                                static_cast<int> (longestTapMs * static_cast<double> (earlyTapScaleAt (largestSize)) *
+                                                  sampleRate / 1000.0));
 
     for (int chain = 0; chain < 2; ++chain)
         for (int stage = 0; stage < numDiffuserStages; ++stage)
@@ -108,14 +105,13 @@ void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemor
     networkMask = 0;
     for (int k = 0; k < numLines; ++k)
     {
-        const int length = powerOfTwoLineLength (lineHeadroomSamples +
-                                                 static_cast<int> (lineBaseMs[k] * largestSize * sampleRate / 1000.0) +
-                                                 static_cast<int> (modulationHeadroomSeconds * sampleRate));
-        line[k].mask = length - 1;
-        networkMask = std::max (networkMask, line[k].mask);
         // Three points past the end repeat the first three, so four
         // consecutive points can be read from any position without a wrap.
-        memory.reserve (line[k].samples, length + networkGuard);
+        line[k].reserve (memory,
+                         lineHeadroomSamples + static_cast<int> (lineBaseMs[k] * largestSize * sampleRate / 1000.0) +
+                             static_cast<int> (modulationHeadroomSeconds * sampleRate),
+                         networkGuard);
+        networkMask = std::max (networkMask, line[k].mask);
         modStep[k] = modulationHz[k] / sr;
         lineDelayAtUnitSize[k] = static_cast<float> (lineBaseMs[k]) * 0.001f * sr;
     }
@@ -136,22 +132,6 @@ void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemor
     for (auto* silent : { &inputGain, &wetGain, &kill })
         silent->current = silent->target = 0.0f;
     // The lines are silent once their memory is placed.
-    clearState();
-}
-
-void ReverbTank::clear()
-{
-    std::fill (erLine.samples, erLine.samples + erLine.mask + 1, 0.0f);
-    for (auto& ring : line)
-        std::fill (ring.samples, ring.samples + ring.mask + 1 + networkGuard, 0.0f);
-    for (auto& chain : diffuser)
-        for (auto& allpass : chain)
-            std::fill (allpass.buffer, allpass.buffer + allpass.length, 0.0f);
-    clearState();
-}
-
-void ReverbTank::clearState()
-{
     for (int k = 0; k < numLines; ++k)
     {
         dampState[k] = 0.0f;
@@ -219,21 +199,6 @@ void ReverbTank::refreshDamping()
         dampCoef[k] = static_cast<float> ((1.0 - pole) * loopGain);
     }
 }
-
-namespace
-{
-// LagrangeLanes::read for the network's guarded lines: no row wraps.
-Lanes4 readGuarded (const float* const* rings, const int* masks, int write, Lanes4 delay, Lanes4 longestDelay)
-{
-    int whole[4];
-    const Lanes4 fraction = LagrangeLanes::split (delay, longestDelay, whole);
-    Lanes4 rows[4];
-    for (int j = 0; j < 4; ++j)
-        rows[j] = Lanes4::load (rings[j] + ((write - whole[j] - 2) & masks[j]));
-    Lanes4::transpose (rows[0], rows[1], rows[2], rows[3]);
-    return lagrangeBetween (rows[0], rows[1], rows[2], rows[3], fraction);
-}
-} // namespace
 
 void ReverbTank::readEarly (float tapScale, int write, float& earlyL, float& earlyR) const
 {
@@ -440,7 +405,7 @@ void ReverbTank::processChunk (const float* inLeft, const float* inRight, float*
         {
             const Lanes4 delay = Lanes4::load (ahead.sine[n] + 4 * g) * depthSamples +
                                  Lanes4::load (lineDelayAtUnitSize + 4 * g) * sizeNow;
-            const Lanes4 r = readGuarded (rings + 4 * g, masks + 4 * g, write, delay, longestDelay[g]);
+            const Lanes4 r = LagrangeLanes::readGuarded (rings + 4 * g, masks + 4 * g, write, delay, longestDelay[g]);
             y[g] = Lanes4::load (dampCoef + 4 * g) * r +
                    Lanes4::load (dampPole + 4 * g) * Lanes4::load (dampState + 4 * g);
             y[g].store (dampState + 4 * g);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DelayMemory.h"
+#include "engine/FractionalDelay.h"
 #include "engine/OnePole.h"
 #include "engine/Remembered.h"
 
@@ -44,17 +45,9 @@ struct ReverbTank
         void process (float* x, int count);
     };
 
-    // A power-of-two ring in a DelayMemory.
-    struct Ring
-    {
-        float* samples = nullptr;
-        int mask = 0;
-        int write = 0; // where the next sample goes (the network's lines share networkWrite)
-    };
-
     double sampleRate = 48000.0;
-    float largestSize = 2.2f; // the size the lines are long enough for
-    Ring line[numLines];
+    float largestSize = 2.2f;      // the size the lines are long enough for
+    DelayRing line[numLines];      // their write indexes unused: they share networkWrite
     int networkWrite = 0;          // the lines' shared write count, wrapped at the longest
     int networkMask = 0;           // the longest line's mask
     float modPhase[numLines] = {}; // cycles
@@ -64,7 +57,7 @@ struct ReverbTank
     float dampPole[numLines] = {};
     double dampingReferenceCosine = 1.0;         // cos of the damping reference frequency at this rate
     AllpassStage diffuser[2][numDiffuserStages]; // chain 0 takes the left input, chain 1 the right
-    Ring erLine;
+    DelayRing erLine;
 
     OnePole size;         // scales the network and early-reflection delays
     OnePole decay;        // T60 in seconds at low frequencies
@@ -91,8 +84,6 @@ struct ReverbTank
     // The same with the lines long enough for sizes up to largestSize only,
     // reserved in `memory`, which the caller places before the tank runs.
     void prepare (double newSampleRate, float newLargestSize, DelayMemory& memory);
-    // Silences every line and filter and restarts the modulation.
-    void clear();
 
     // Clamps and stores the six targets; with `immediate` the values jump there.
     void setParameters (float newSize, float newDecay, float newDampingRatio, float newEarlyLevel, float newModDepth,
@@ -107,8 +98,6 @@ struct ReverbTank
     void updateDamping();
 
 private:
-    // Restarts the modulation, the damping and its state; leaves the lines.
-    void clearState();
     // Redesigns the damping unless its inputs are those of the last design.
     void refreshDamping();
     // What one chunk's network loop takes from outside its feedback.

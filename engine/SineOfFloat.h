@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#define GRISH_SINE_LANES_SSE2 1
-#include <emmintrin.h>
-#else
-#define GRISH_SINE_LANES_SSE2 0
-#endif
+#include "engine/FloatLanes.h"
 
 // sin (t) for a float t in [0, 2π + ε), evaluated in double precision and
 // rounded once: the float nearest the true sine. The C libraries the builds
@@ -65,7 +60,7 @@ inline void sinesOfCycles (float* values, int count)
     // relative error (6e-9, far below a float's step).
     constexpr float c1 = 6.283185291837954f, c3 = -41.34168232354834f, c5 = 81.60253349271461f,
                     c7 = -76.58169314460288f, c9 = 39.75961905695412f;
-#if GRISH_SINE_LANES_SSE2
+#if GRISH_LANES_SSE2
     auto four = [] (const float* in, float* out)
     {
         // The phase less its nearest whole cycle (exact), y in [-1/2, 1/2];

@@ -139,7 +139,6 @@ void WobbleModule::process (float* left, float* right, int count, float amount, 
         // first: a read reaches back at least two samples, so the first
         // sample's read never sees the second's input, and the second's
         // sees the first's, as one sample after another would.
-        const float* const rings[4] = { line[0].samples, line[1].samples, line[0].samples, line[1].samples };
         const int mask = line[0].mask; // both lines are as long, and written together
         const Lanes4 longestDelay = Lanes4::fill (static_cast<float> (mask - 4));
         for (; i + 2 <= n; i += 2)
@@ -150,7 +149,7 @@ void WobbleModule::process (float* left, float* right, int count, float amount, 
             line[0].push (l[i + 1]);
             line[1].push (r[i + 1]);
             const float delays[4] = { delayLeft[i], delayRight[i], delayLeft[i + 1], delayRight[i + 1] };
-            const LagrangeLanes lanes{ { rings[0], rings[1], rings[2], rings[3] },
+            const LagrangeLanes lanes{ { line[0].samples, line[1].samples, line[0].samples, line[1].samples },
                                        { mask, mask, mask, mask },
                                        { write, write, write + 1, write + 1 } };
             float wet[4];
