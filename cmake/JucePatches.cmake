@@ -7,6 +7,7 @@
 #   vst3-input-mapping-no-copy.patch     the VST3 wrapper allocated on the audio thread on every call
 #   audio-processor-latency-atomic.patch the latency was read by host threads while it was set
 #   vst3-program-change-as-state.patch   a host's program change reached the host again after its later edits
+#   vst3-host-calls-after-the-hosts-call.patch  the host was called back from inside its own calls (hosts froze)
 #   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
 #   lv2-enable-port-drives-bypass.patch  the LV2 enable port forced the bypass off, under a lock
 #   lv2-switch-types-and-units.patch     LV2 switches were floats and no parameter had a unit
@@ -66,7 +67,7 @@ endfunction()
 
 grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch audio-processor-latency-atomic.patch
                 COPY juce_audio_processors)
-grish_mend_juce(PATCHES vst3-program-change-as-state.patch
+grish_mend_juce(PATCHES vst3-program-change-as-state.patch vst3-host-calls-after-the-hosts-call.patch
                         lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch
                         lv2-switch-types-and-units.patch lv2-answer-patch-get.patch
                         lv2-factory-presets-file.patch lv2-latency-race-free.patch
