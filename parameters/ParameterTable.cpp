@@ -35,12 +35,6 @@ ParameterSpec instance (ParameterSpec spec)
     return spec;
 }
 
-ParameterSpec notAutomatable (ParameterSpec spec)
-{
-    spec.automatable = false;
-    return spec;
-}
-
 // A parameter added in the second release.
 ParameterSpec later (ParameterSpec spec)
 {
@@ -114,10 +108,13 @@ std::vector<ParameterSpec> makeTable()
         percent (magStereo,   "Magnetic Stereo",                                       50.0f,         &P::magStereo),
         percent (magFlux,     "Magnetic Flux",                                         0.0f,          &P::magFlux),
 
-        // Added after the first release. HQ changes the latency, which hosts
-        // do not expect to move under automation.
-        later (instance (notAutomatable (
-        toggle  (disHq,       "Distort HQ",                                            false,         &P::disHq)))),
+        // Added after the first release. HQ belongs to the instance, yet a
+        // host reaches it as it reaches any other control (LV2 hosts make
+        // every property automatable whatever it says): a switch, even by
+        // automation, happens at a silent point and the host is told the
+        // new latency.
+        later (instance (
+        toggle  (disHq,       "Distort HQ",                                            false,         &P::disHq))),
     };
     // clang-format on
 }

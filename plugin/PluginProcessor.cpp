@@ -64,6 +64,7 @@ void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
     scopeFifo.reset();
     // Nothing is playing yet, so a preset chosen before now needs no fade.
     switchFade = SwitchFade::idle;
+    playedSincePrepare = false;
     switchGain = 1.0f;
     switchGainStep = 1.0f / static_cast<float> (std::max (1.0, std::round (switchFadeSeconds * sampleRate)));
     ParamSnapshot fresh;
@@ -126,6 +127,10 @@ void TolvanGrishProcessor::takeSettings()
     bool writesSettled = false;
     if (readSettings (fresh, writesSettled))
         startSwitchFade();
+    // Nothing has sounded since the host prepared us (an LV2 host restores
+    // the project's state only after that): the new setting needs no fade.
+    if (switchFade == SwitchFade::fadingOut && ! playedSincePrepare)
+        jumpToSwitchSettings();
 
     // While the old sound fades out it keeps its old settings.
     if (switchFade == SwitchFade::fadingOut)
@@ -139,9 +144,21 @@ void TolvanGrishProcessor::takeSettings()
         // point as a preset is.
         switchSettings = next;
         startSwitchFade();
+        if (! playedSincePrepare)
+            jumpToSwitchSettings();
         return;
     }
     engine.params = next;
+}
+
+void TolvanGrishProcessor::jumpToSwitchSettings()
+{
+    engine.params = switchSettings;
+    engine.jumpToSettings();
+    dryDelay.setLength (engine.latencySamples());
+    switchFade = SwitchFade::idle;
+    switchFadesDry = false;
+    switchGain = 1.0f;
 }
 
 void TolvanGrishProcessor::startSwitchFade()
@@ -191,6 +208,7 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         processChunk (left + offset, right != nullptr ? right + offset : nullptr, n);
     }
 
+    playedSincePrepare = true;
     if (! feedingEditor)
         return;
     float outputPeak = 0.0f;
@@ -446,6 +464,12 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
         apvts.replaceState (juce::ValueTree::fromXml (parameters));
         settleParametersOnState (apvts, *xml);
         presets.readState (*xml);
+        // The restored setting takes over at one silent point, as a preset
+        // does, instead of gliding there from what played before: a host
+        // that restores a project after it has started the plug-in (LV2
+        // hosts do) then hears exactly the sound that was saved.
+        beginSwitch ({});
+        endSwitch();
     }
 }
 

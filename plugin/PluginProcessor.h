@@ -107,6 +107,7 @@ private:
     bool readSettings (ParamSnapshot& fresh, bool& writesSettled);
     void takeSettings();
     void startSwitchFade();
+    void jumpToSwitchSettings();
     int samplesUntilSilent() const;
     float nextSwitchGain();
     void postScopeFrame (const ScopeFrame& frame);
@@ -169,6 +170,7 @@ private:
     bool switchFadesDry = false; // the switch moves the latency: the dry signal fades too
     int silentHold = 0;          // samples of silence before the fade in, while new delays fill
     float switchGain = 1.0f, switchGainStep = 1.0f;
+    bool playedSincePrepare = false; // audio thread: a block has sounded since prepareToPlay
 
     PresetManager presets;
 

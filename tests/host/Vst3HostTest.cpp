@@ -416,7 +416,7 @@ TEST (Vst3Host, HqReportsItsLatencyToTheHost)
     plugin->prepareToPlay (48000.0, 512);
     auto* hq = findParameter (*plugin, "Distort HQ");
     ASSERT_NE (hq, nullptr);
-    EXPECT_FALSE (hq->isAutomatable());
+    EXPECT_TRUE (hq->isAutomatable()) << "hosts reach it as any other control";
     playAndSettle (*plugin);
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     hq->setValueNotifyingHost (1.0f);

@@ -47,11 +47,10 @@ Expected chc (const char* id, const char* name, std::vector<const char*> items)
 {
     return { id, name, Kind::choice, 0, static_cast<float> (items.size() - 1), 1, 1, 0, "", items };
 }
-// Added in the second release, for the instance only: hosts do not automate it.
-Expected addedUnautomated (Expected e)
+// Added in the second release.
+Expected added (Expected e)
 {
     e.versionHint = 2;
-    e.automatable = false;
     return e;
 }
 
@@ -110,7 +109,7 @@ const std::vector<Expected> table = {
     pct ("magDropouts", "Magnetic Dropouts", 20),
     pct ("magStereo", "Magnetic Stereo", 50),
     pct ("magFlux", "Magnetic Flux", 0),
-    addedUnautomated (sw ("disHq", "Distort HQ", false)),
+    added (sw ("disHq", "Distort HQ", false)),
 };
 } // namespace
 

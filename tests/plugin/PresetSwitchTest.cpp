@@ -144,3 +144,53 @@ TEST (PresetSwitch, NeverPlaysAHalfWrittenPreset)
     for (size_t i = 0; i < wholeOut.size(); ++i)
         ASSERT_EQ (wholeOut[i], stalledOut[i]) << "sample " << i << " differs from a switch applied whole";
 }
+
+// A saved state is heard exactly as saved however the host restores it.
+// Before preparing, or after preparing but before the first block (as LV2
+// hosts do), it gives the same samples; while playing, it takes over at a
+// silent point as a preset does, instead of gliding there (a glide ends a
+// few hundred rounding steps short of the saved values, for good).
+TEST (PresetSwitch, ARestoredStateIsHeardAsSaved)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    juce::MemoryBlock saved;
+    {
+        ProcessorFixture source (rate);
+        source.processor.setCurrentProgram (programNamed (source.processor, "Telephone"));
+        source.set (ParamIDs::disHq, 1.0f);
+        source.processor.getStateInformation (saved);
+    }
+    const auto restore = [&] (TolvanGrishProcessor& processor)
+    { processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize())); };
+    const auto playBlocks = [] (TolvanGrishProcessor& processor, SteadyTone& tone, int blocks)
+    {
+        std::vector<float> output;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            tone.fill (buffer);
+            processor.processBlock (buffer, midi);
+            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+        return output;
+    };
+
+    TolvanGrishProcessor beforePrepare;
+    restore (beforePrepare);
+    beforePrepare.prepareToPlay (rate, block);
+    ProcessorFixture afterPrepare (rate);
+    restore (afterPrepare.processor);
+    SteadyTone toneA{ rate }, toneB{ rate };
+    EXPECT_EQ (playBlocks (beforePrepare, toneA, 40), playBlocks (afterPrepare.processor, toneB, 40))
+        << "restored after preparing, before the first block";
+
+    ProcessorFixture playing (rate);
+    SteadyTone tone{ rate };
+    playBlocks (playing.processor, tone, 20);
+    restore (playing.processor);
+    const auto after = playBlocks (playing.processor, tone, 20);
+    EXPECT_GT (longestQuietMs (after, 0, rate), 20.0) << "HQ's switch waits in silence while its delays fill";
+    EXPECT_TRUE (playing.processor.getEngine().params.disHq);
+}
