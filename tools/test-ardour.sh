@@ -8,6 +8,10 @@
 #
 #   tools/test-ardour.sh [--vst3 BUNDLE] [--lv2 BUNDLE] [--render PROGRAM]
 #                        [--only vst3|lv2] [--allow-two-bypass] [--keep]
+#   tools/test-ardour.sh --survey N   # how often Ardour itself crashes
+#
+# A step that is still running after 60 s has hung: that fails at once, with
+# where each of Ardour's threads is (gdb), and is never tried again.
 #
 # Defaults: the bundles and grish-render of the build in
 # ${GRISH_BUILD_DIR:-~/.cache/tolvane-grish/build} (GRISH_ARDOUR_VST3,
@@ -31,6 +35,7 @@ render=${GRISH_RENDER:-"$build_dir/tools/grish-render"}
 allow_two_bypass=${GRISH_ALLOW_TWO_BYPASS:-0}
 formats=(VST3 LV2)
 keep=0
+survey=0
 usage() {
     sed -n '2,/^set -uo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
     exit "$1"
@@ -43,6 +48,7 @@ while [ $# -gt 0 ]; do
         --only) case "$2" in vst3 | VST3) formats=(VST3) ;; lv2 | LV2) formats=(LV2) ;; *) usage 2 ;; esac && shift ;;
         --allow-two-bypass) allow_two_bypass=1 ;;
         --keep) keep=1 ;;
+        --survey) survey=$2 && shift ;;
         -h | --help) usage 0 ;;
         *) usage 2 ;;
     esac
@@ -83,6 +89,7 @@ check() {
 need=()
 dpkg-query -W -f='${Status}' ardour 2>/dev/null | grep -q "install ok installed" || need+=(ardour)
 command -v python3 >/dev/null || need+=(python3)
+command -v gdb >/dev/null || need+=(gdb) # where a hung Ardour waits
 if [ ${#need[@]} -gt 0 ]; then
     echo "Installing: ${need[*]}"
     sudo_cmd=()
@@ -156,35 +163,93 @@ export GRISH_RATE=$rate GRISH_BLOCK=$block GRISH_FRAMES=$frames GRISH_EXPORT_PRE
 # sample-and-hold has a phase) are off, so that the host's export and
 # grish-render's output, which start at different moments of the plug-in's
 # life, are the same samples. EQ, DISTORT and the gains stay.
-export GRISH_PLAIN="Wobble On=0;Magnetic On=0;Noise On=0;Space On=0;Digital On=0"
-export GRISH_PRESET_PLAIN="Noise On=0;Digital On=0"
-plain_set=(--set wobOn=off --set magOn=off --set noiseOn=off --set spaceOn=off --set digOn=off)
+export GRISH_PLAIN="Wobble On=0;Magnetic On=0;Noise On=0;Space On=0;Digital On=0;Distort HQ=0"
+export GRISH_PRESET_PLAIN="Noise On=0;Digital On=0;Distort HQ=0"
+plain_set=(--set wobOn=off --set magOn=off --set noiseOn=off --set spaceOn=off --set digOn=off --set disHq=off)
 preset_plain_set=(--set noiseOn=off --set digOn=off)
+# The user's edits on the saved preset (HQ on, so its latency is reported
+# and made up for), the edit made the moment a preset has loaded, and those
+# of a preset saved in Ardour; each in the host's units per format below.
+preset_edits_set=(--set disHq=on --set disAmt=55 --set width=50 --set eqHigh=5000)
+edit_after_set=(--set disAmt=70)
+user_edits_set=(--set disAmt=90 --set disType=Fold --set outGain=-6)
 
-# lua_step STEP FORMAT: one step of session.lua, in a process of its own.
-# Ardour 7.3's export now and then corrupts the heap and aborts or
-# segfaults, with no plug-in on the track too: rarely on an idle machine,
-# about one export in eight while the machine builds. So a run that crashed
-# is run again, up to three times, from the same saved session (a step saves
-# before it exports), on one CPU, where it seemed to crash less.
+# lua_step STEP FORMAT: one step of session.lua, in a process of its own,
+# on one CPU, watched. A step still running after $step_limit seconds has
+# hung: that is a failure, never tried again, and where each of Ardour's
+# threads waits goes to the output (gdb). Ardour 7.3 now and then aborts or
+# segfaults as it tears an export down, after the file is written, with no
+# plug-in on the track too (--survey counts it): only such a crash after
+# the step's work is done is run again, up to three times, from the same
+# saved session (a step saves before it exports). Anything else fails.
 pin=()
 taskset -c "$(($(nproc) - 1))" true 2>/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
 tries=4
+step_limit=60
+# Why the last lua_step failed, for the caller's FAIL line.
+step_error=
+step_rc=0
+running_after() { # pid seconds: still running after that long
+    local pid=$1 tenths=$(($2 * 10))
+    while kill -0 "$pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    kill -0 "$pid" 2>/dev/null
+}
+threads_of() { # pid log: the stacks of the main thread and of those in plug-in code (all in log)
+    gdb -p "$1" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E '^Thread|^#' |
+        sed -E 's/ \(.*\) at / at /' >"$2"
+    awk '/^Thread/ { if (block != "" && keep) printf "%s", block; block = ""; keep = ($2 == 1) }
+         { block = block "      " substr($0, 1, 200) "\n" }
+         /VST3PI|VST3Plugin|LV2Plugin|PluginInsert|restartComponent|MessageManagerLock/ { keep = 1 }
+         END { if (keep) printf "%s", block }' "$2"
+    [ "$keep" = 1 ] && echo "      (every thread: $2)"
+}
+crash_kind() { # log exit-code: the kind of crash, or nothing
+    case "$2" in
+        134 | 139) ;;
+        *) return ;;
+    esac
+    local what
+    what=$(grep -oE 'corrupt[a-z ()!_.-]*|double free[a-z ()!]*|free\(\)[a-z :]*[a-z]' "$1" | head -n 1)
+    [ -z "$what" ] && what=$([ "$2" = 139 ] && echo "segmentation fault" || echo "abort")
+    echo "$what"
+}
+work_done() { # step log: the step got as far as its export (or, recording, its region)
+    if [ "$1" = record ]; then
+        grep -q '^REGION' "$2"
+    else
+        grep -qE '^EXPORT	[^	]+	ok$' "$2"
+    fi
+}
 lua_step() {
-    local step=$1 log="$work/$2-$1.log" try rc
+    local step=$1 log="$work/$2-$1.log" try rc pid kind
+    step_error=
     for ((try = 1; try <= tries; try++)); do
         [ "$step" = record ] && rm -rf "$GRISH_SESSION_DIR"
-        # In a subshell that outlives it, so that the word of a crash goes to the log.
-        (
-            GRISH_STEP=$step "${pin[@]}" timeout 300 ardour7-lua "$here/ardour-check/session.lua" </dev/null
-            exit $?
-        ) >"$log" 2>&1
+        GRISH_STEP=$step "${pin[@]}" ardour7-lua "$here/ardour-check/session.lua" </dev/null >"$log" 2>&1 &
+        pid=$!
+        if running_after "$pid" "$step_limit"; then
+            step_error="$2 $step hung: still running after $step_limit s"
+            note "$step_error; where Ardour waits:"
+            threads_of "$pid" "$work/$2-$1.threads"
+            kill -9 "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            return 1
+        fi
+        wait "$pid"
         rc=$?
+        step_rc=$rc
         [ $rc = 0 ] && return 0
-        [ $try -lt $tries ] && note "(ardour7-lua crashed in $2 $step, exit code $rc:" \
-            "$(grep -oE 'corrupt[a-z ()!_.-]*|double free[a-z ()!]*|free\(\)[a-z :]*[a-z]|Segmentation fault|Aborted' "$log" |
-                head -n 1)$(grep -qE '^EXPORT' "$log" && echo ' after its export'); again)"
+        kind=$(crash_kind "$log" $rc)
+        if [ -z "$kind" ] || ! work_done "$step" "$log"; then
+            step_error="$2 $step: exit code $rc${kind:+ ($kind)}$(work_done "$step" "$log" || echo ', before its work was done')"
+            return 1
+        fi
+        [ $try -lt $tries ] && note "(Ardour crashed tearing down $2 $step after its work was done: $kind; again)"
     done
+    step_error="$2 $step: Ardour crashed $tries times in a row"
     return 1
 }
 exported() { # format step [export name]: the step's export is there
@@ -231,12 +296,46 @@ else
     finish
 fi
 
+# --- How often Ardour itself crashes (--survey N) -----------------------------------
+# The same export steps N times each, with no plug-in on the track and with
+# each format's: every exit that was not clean, by kind and by whether the
+# export was already written. Crashes of a kind that also come with no
+# plug-in are Ardour's; they are what lua_step tries again.
+if [ "$survey" -gt 0 ]; then
+    tries=1
+    for format in none "${formats[@]}"; do
+        export GRISH_FORMAT=$format GRISH_SESSION_DIR="$work/survey-$format/grish"
+        export GRISH_PLUGIN=$([ "$format" = LV2 ] && echo https://tolvane.audio/plugins/grish || echo "Tolvane Grish")
+        for step in insert deactivated; do
+            rm -rf "$work/survey-$format" && mkdir -p "$work/survey-$format" && cp -a "$work/record/grish" "$work/survey-$format/"
+            [ "$format" != none ] && [ "$step" = deactivated ] && GRISH_STEP=insert "${pin[@]}" \
+                ardour7-lua "$here/ardour-check/session.lua" </dev/null >/dev/null 2>&1
+            crashes=()
+            for ((round = 1; round <= survey; round++)); do
+                lua_step "$step" "survey-$format" && continue
+                log="$work/survey-$format-$step.log"
+                kind=$(crash_kind "$log" "$step_rc")
+                if [ -n "$kind" ]; then
+                    crashes+=("$kind$(work_done "$step" "$log" && echo ', after the export' || echo ', before the export')")
+                else
+                    crashes+=("$step_error")
+                fi
+            done
+            summary=$(printf '%s\n' "${crashes[@]}" | grep . | sort | uniq -c | sed 's/^ *//' | paste -sd';' | sed 's/;/; /g')
+            echo "SURVEY  $format $step: ${#crashes[@]} of $survey runs did not end cleanly${summary:+: $summary}"
+        done
+    done
+    exit 0
+fi
+
 # --- What grish-render makes of it --------------------------------------------------
 references() {
     local r=("$render" "$work/signal.wav" --bits 32 --block "$block" -q)
     "${r[@]}" -o "$work/want-plain.wav" "${plain_set[@]}" &&
         "${r[@]}" -o "$work/want-preset-full.wav" --preset "$GRISH_PRESET" &&
-        "${r[@]}" -o "$work/want-preset.wav" --preset "$GRISH_PRESET" "${preset_plain_set[@]}" &&
+        "${r[@]}" -o "$work/want-preset.wav" --preset "$GRISH_PRESET" "${preset_plain_set[@]}" "${preset_edits_set[@]}" &&
+        "${r[@]}" -o "$work/want-edited.wav" --preset "$GRISH_PRESET" "${preset_plain_set[@]}" "${edit_after_set[@]}" &&
+        "${r[@]}" -o "$work/want-user.wav" "${plain_set[@]}" "${user_edits_set[@]}" &&
         "${r[@]}" -o "$work/want-ramp-low.wav" "${plain_set[@]}" --set disAmt=10 &&
         "${r[@]}" -o "$work/want-ramp-high.wav" "${plain_set[@]}" --set disAmt=90 &&
         "$render" --list | sed -E 's/^[^ ]+ +//; s/  +.*$//' >"$work/names.txt" &&
@@ -258,16 +357,24 @@ for format in "${formats[@]}"; do
     mkdir -p "$work/$format"
     cp -a "$work/record/grish" "$work/$format/"
     if [ "$format" = VST3 ]; then
-        # VST3 parameters are normalised 0..1 in Ardour; Distort Amount is linear.
+        # VST3 parameters are normalised 0..1 in Ardour; Distort Amount and
+        # Width are linear, High Cut is skewed (5000 Hz lies at 0.4453006),
+        # Distort Type's four items are 0, 1/3, 2/3, 1, Output's -6 dB is 0.5.
         export GRISH_PLUGIN="Tolvane Grish" GRISH_RAMP_FROM=0.1 GRISH_RAMP_TO=0.9
+        export GRISH_PRESET_EDITS="Distort HQ=1;Distort Amount=0.55;Width=0.25;High Cut=0.4453006"
+        export GRISH_EDIT_AFTER_PRESET="Distort Amount=0.7"
+        export GRISH_USER_EDITS="Distort Amount=0.9;Distort Type=1;Output=0.5"
         host_bypass="Bypass#0:0:1" # the last Bypass: the one Ardour's bypass drives
     else
         export GRISH_PLUGIN=https://tolvane.audio/plugins/grish GRISH_RAMP_FROM=10 GRISH_RAMP_TO=90
+        export GRISH_PRESET_EDITS="Distort HQ=1;Distort Amount=55;Width=50;High Cut=5000"
+        export GRISH_EDIT_AFTER_PRESET="Distort Amount=70"
+        export GRISH_USER_EDITS="Distort Amount=90;Distort Type=3;Output=-6"
         host_bypass="Enabled#1:1:0" # the lv2:enabled port
     fi
     log="$work/$format-insert.log"
     if ! lua_step insert "$format" || ! exported "$format" insert plain; then
-        fail "$format: Ardour does not load it and export: $(grep -E '^ERROR' "$log" | head -n 1)"
+        fail "$format: Ardour does not load it and export: $(grep -E '^ERROR' "$log" | head -n 1)${step_error:+ ($step_error)}"
         tail -n 15 "$log" | sed 's/^/      /'
         continue
     fi
@@ -313,7 +420,7 @@ for format in "${formats[@]}"; do
         check "$format preset $GRISH_PRESET changes the sound" \
             wavtool differs "$work/out/preset-full.wav" "$work/out/plain.wav" "${skip[@]}" --least -20
     else
-        fail "$format: no export with the preset $GRISH_PRESET"
+        fail "$format: no export with the preset $GRISH_PRESET${step_error:+ ($step_error)}"
     fi
     if [ "$format" = VST3 ]; then
         # What Ardour shows after the preset, against the preset's own values.
@@ -335,28 +442,54 @@ for format in "${formats[@]}"; do
         note "LV2: after the preset Ardour shows $nonzero of $properties properties as other than 0 (it does not read them back)"
     fi
     if lua_step preset "$format" && exported "$format" preset; then
-        check "$format preset $GRISH_PRESET without NOISE and DIGITAL, against grish-render" \
+        check "$format preset $GRISH_PRESET without NOISE and DIGITAL, four edits, HQ on (latency $(grep '^LATENCY' "$work/$format-preset.log" | cut -f 2) samples), against grish-render" \
             wavtool compare "$work/out/preset.wav" "$work/want-preset.wav" "${skip[@]}" --limit -90
     else
-        fail "$format: no export of the saved session"
+        fail "$format: no export of the saved session${step_error:+ ($step_error)}"
     fi
 
     # The saved session in a new process: the same values, the same sound.
     if lua_step reloaded "$format" && exported "$format" reloaded; then
         check "$format session saved and loaded in a new ardour7-lua: the same sound" \
             wavtool compare "$work/out/reloaded.wav" "$work/out/preset.wav" "${skip[@]}" --limit -100
-        saved=$(grep '^VALUE-SAVED' "$work/$format-preset.log" | cut -f 2-5)
-        reloaded=$(grep '^VALUE-RELOADED' "$work/$format-reloaded.log" | cut -f 2-5)
+        # Of an LV2's properties Ardour shows only what it sent itself in
+        # this process, so after loading they read 0: its ports are compared.
+        saved=$(grep '^VALUE-SAVED' "$work/$format-preset.log" | cut -f 2-5 | grep -v '^property')
+        reloaded=$(grep '^VALUE-RELOADED' "$work/$format-reloaded.log" | cut -f 2-5 | grep -v '^property')
         differing=$(diff <(echo "$saved") <(echo "$reloaded") | grep -c '^>')
         shown="all $(wc -l <<<"$saved") values Ardour shows"
-        [ "$format" = LV2 ] && shown+=" (of the properties, only what it last sent: $(grep -c '^property.*	0\.000000$' <<<"$reloaded") read 0)"
+        [ "$format" = LV2 ] && shown="the $(wc -l <<<"$saved") ports' values Ardour shows (its properties read 0 after loading: $(grep -c '^VALUE-RELOADED	property.*	0\.000000$' "$work/$format-reloaded.log") of $properties)"
         if [ -n "$saved" ] && [ "$differing" = 0 ]; then
             pass "$format session loaded again: $shown are those saved"
         else
             fail "$format session loaded again: $differing of $shown differ from those saved"
         fi
     else
-        fail "$format: the saved session does not load and export"
+        fail "$format: the saved session does not load and export${step_error:+ ($step_error)}"
+    fi
+
+    # A host edit the moment a preset has loaded, before the plug-in has told
+    # Ardour the preset moved its values: it stays.
+    if lua_step edited "$format" && exported "$format" edited; then
+        check "$format host edit right after the preset load, against grish-render" \
+            wavtool compare "$work/out/edited.wav" "$work/want-edited.wav" "${skip[@]}" --limit -90
+        edited=$(grep '^VALUE-EDITED' "$work/$format-edited.log" | grep -P '\tDistort Amount\t' | head -n 1 | cut -f 5)
+        if [ "$format" = LV2 ] || [ "$edited" = 0.700000 ]; then
+            pass "$format: the edit shows after the preset load (Distort Amount ${edited:-?})"
+        else
+            fail "$format: after the edit Ardour shows Distort Amount ${edited:-nothing}, not 0.700000"
+        fi
+    else
+        fail "$format: no export with an edit right after a preset${step_error:+ ($step_error)}"
+    fi
+
+    # A preset of Ardour's own, saved and loaded again (the VST3 loads it
+    # through the component's state and setComponentState, under Ardour's lock).
+    if lua_step user-preset "$format" && exported "$format" user-preset; then
+        check "$format preset saved in Ardour and loaded again over Default, against grish-render" \
+            wavtool compare "$work/out/user-preset.wav" "$work/want-user.wav" "${skip[@]}" --limit -90
+    else
+        fail "$format: no export with a preset saved in Ardour and loaded again${step_error:+ ($step_error)}"
     fi
 
     if lua_step ramp "$format" && exported "$format" ramp; then
@@ -364,7 +497,7 @@ for format in "${formats[@]}"; do
             wavtool ramp "$work/out/ramp.wav" "$work/want-ramp-low.wav" "$work/want-ramp-high.wav" "${skip[@]}" \
             --start $ramp_start --end $ramp_end --block $block --limit -100
     else
-        fail "$format: no export with the automation ramp"
+        fail "$format: no export with the automation ramp${step_error:+ ($step_error)}"
     fi
 
     # The host's bypass: the dry input, sample for sample.
@@ -375,7 +508,7 @@ for format in "${formats[@]}"; do
             check "$format $what: the dry input" \
                 wavtool compare "$work/out/$step.wav" "$work/signal.wav" "${skip[@]}" --limit -100
         else
-            fail "$format: no export with $what"
+            fail "$format: no export with $what${step_error:+ ($step_error)}"
         fi
     done
     # Switched on partway by automation, through our Bypass and through the
@@ -389,7 +522,7 @@ for format in "${formats[@]}"; do
                 wavtool switch "$work/out/$step.wav" "$work/want-plain.wav" "$work/signal.wav" "${skip[@]}" \
                 --at $switch_at --block $block --limit -100
         else
-            fail "$format: no export with $what automated: $(grep '^ERROR' "$work/$format-$step.log" | head -n 1)"
+            fail "$format: no export with $what automated: $(grep '^ERROR' "$work/$format-$step.log" | head -n 1)${step_error:+ ($step_error)}"
         fi
     done
 done

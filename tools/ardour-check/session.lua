@@ -8,11 +8,20 @@
 --   insert       the plug-in on the track, its parameters and presets
 --                listed, the drifting modules off; saved, exported
 --   preset-full  a factory preset loaded, exported
---   preset       the same preset with NOISE and DIGITAL off; saved, exported
+--   preset       the same preset with NOISE and DIGITAL off and a few edits
+--                (HQ on among them); saved, exported
 --   reloaded     the session saved by "preset" as it loads, exported
+--   edited       the preset loaded and a host edit made at once, before the
+--                plug-in has told Ardour that the preset moved its values
+--   user-preset  from the plain settings a few edits, saved as a preset of
+--                Ardour's own, the Default preset, then that preset loaded
+--                again, exported
 --   ramp, host-bypass, deactivated, switch-*
 --                from the plain settings: an automation ramp, the host's
 --                bypass, deactivation, a bypass switched on partway
+-- With GRISH_FORMAT=none the track has no plug-in: "insert" and
+-- "deactivated" then export the track as it is (to tell Ardour's own
+-- crashes from ours).
 -- Lines for the caller start with an upper-case word (PARAM, PRESET, VALUE,
 -- EXPORT, INFO, ERROR); anything else is Ardour talking.
 -- Values are in the host's units: VST3 parameters normalised 0..1, LV2
@@ -49,6 +58,18 @@ local function wait_until(test, seconds)
 		ARDOUR.LuaAPI.usleep(10000)
 	end
 	return false
+end
+
+local function export(name, first, last)
+	local ex = Session:simple_export()
+	ex:set_name(name)
+	ex:set_folder(out_dir)
+	ex:set_range(first or 0, last or frames)
+	local ok = ex:set_preset(export_preset) and ex:run_export()
+	ex = nil
+	collectgarbage()
+	say("EXPORT", name, ok and "ok" or "failed")
+	return ok
 end
 
 -- Every reference into the session goes before it is closed: Ardour 7.3
@@ -109,6 +130,14 @@ local function the_insert()
 	local proc = track:nth_plugin(0)
 	assert(not proc:isnil(), "no plug-in on the track")
 	return proc
+end
+
+-- Without a plug-in: the track as it is, exported (Ardour's own behaviour).
+if format == "none" then
+	export(step)
+	track = nil
+	finish(step == "insert")
+	return
 end
 
 -- Inserted once: a second try of this step finds it saved.
@@ -222,17 +251,6 @@ local function apply(settings)
 	end
 end
 
-local function export(name, first, last)
-	local ex = Session:simple_export()
-	ex:set_name(name)
-	ex:set_folder(out_dir)
-	ex:set_range(first or 0, last or frames)
-	local ok = ex:set_preset(export_preset) and ex:run_export()
-	ex = nil
-	collectgarbage()
-	say("EXPORT", name, ok and "ok" or "failed")
-	return ok
-end
 
 -- An automation line on a control, played back: points as { sample, value }.
 local function automate(c, points)
@@ -253,7 +271,9 @@ local function settle()
 	ARDOUR.LuaAPI.usleep(200000)
 end
 
-local function load_preset(name)
+-- Loads a preset by name (a factory one, or one Ardour saved itself) and,
+-- unless told not to, waits for the plug-in to take it.
+local function load_preset(name, at_once)
 	local plugin = the_insert():to_insert():plugin(0)
 	local preset = plugin:preset_by_label(name)
 	local ok = preset ~= nil and preset.valid and plugin:load_preset(preset)
@@ -261,7 +281,9 @@ local function load_preset(name)
 	if not ok then
 		say("ERROR", "cannot load the preset " .. name)
 	end
-	settle()
+	if not at_once then
+		settle()
+	end
 	return ok
 end
 
@@ -303,13 +325,55 @@ elseif step == "preset-full" then
 	export(step)
 elseif step == "preset" then
 	-- The preset without the modules whose sound depends on when the
-	-- plug-in started (noise, the sample-and-hold phase), saved.
+	-- plug-in started (noise, the sample-and-hold phase), with a few edits
+	-- of the user's, saved.
 	load_preset(preset_name)
 	apply(env("GRISH_PRESET_PLAIN"))
+	apply(env("GRISH_PRESET_EDITS"))
 	settle()
 	print_values("VALUE-SAVED")
+	-- The latency the plug-in reports (HQ's), as Ardour holds it.
+	local latency = "unknown"
+	for _, get in ipairs({ function() return the_insert():signal_latency() end,
+		function() return the_insert():effective_latency() end,
+		function() return the_insert():to_insert():plugin(0):signal_latency() end }) do
+		local known, value = pcall(get)
+		if known then
+			latency = tostring(value)
+			break
+		end
+	end
+	say("LATENCY", latency)
 	Session:save_state("", false, false, false, false, false)
 	export(step)
+elseif step == "edited" then
+	-- An edit the moment the preset has loaded: it must stay. (From the
+	-- Default preset: picking the current program again reloads nothing.)
+	plain()
+	load_preset(preset_name, true)
+	apply(env("GRISH_PRESET_PLAIN"))
+	apply(env("GRISH_EDIT_AFTER_PRESET"))
+	settle()
+	print_values("VALUE-EDITED")
+	export(step)
+elseif step == "user-preset" then
+	-- A preset of Ardour's own: saved from edited settings, then loaded
+	-- again over the Default preset.
+	plain()
+	apply(env("GRISH_USER_EDITS"))
+	settle()
+	local plugin = the_insert():to_insert():plugin(0)
+	local record = plugin:save_preset("Grish check")
+	plugin = nil
+	if record == nil or not record.valid then
+		say("ERROR", "Ardour cannot save a preset")
+	end
+	record = nil
+	load_preset("Default")
+	if load_preset("Grish check") then
+		print_values("VALUE-USER")
+		export(step)
+	end
 elseif step == "reloaded" then
 	print_values("VALUE-RELOADED")
 	export(step)
