@@ -22,4 +22,8 @@ inline constexpr double shortestLoudnessSeconds = 0.4;
 LevelReport measureLevels (const juce::AudioBuffer<float>& audio, double rate);
 bool loudnessMeasured();
 
+// libebur128's true peak (never below the sample peak), as one meter run
+// over the whole buffer gives it; for tests, which compare the two.
+double truePeakOverAll (const juce::AudioBuffer<float>& audio, double rate);
+
 double gainToDb (double gain);

@@ -2,6 +2,7 @@
 // framework's writers make them, FLAC holding the same integers, metadata
 // carried across formats, and the formats' limits.
 #include "tools/AudioFile.h"
+#include "tools/Loudness.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -181,4 +182,35 @@ TEST (RenderFiles, FormatsSayWhatTheyCanHold)
         else
             EXPECT_TRUE (error.contains (c.says));
     }
+}
+
+TEST (RenderLevels, TruePeakIsTheWholeFileMetersFigure)
+{
+    // The report runs libebur128's oversampling only where the peak can be;
+    // its figure must be that of one run over everything. Sparse clicks
+    // (most blocks skipped), a dense tone near a quarter of the rate (whose
+    // peaks fall between samples), and noise, mono and stereo, at each of
+    // the meter's oversampling factors.
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+        for (int channels : { 1, 2 })
+            for (int kind = 0; kind < 3; ++kind)
+            {
+                SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (channels) + " ch, kind " +
+                              juce::String (kind));
+                juce::AudioBuffer<float> audio (channels, 30000);
+                audio.clear();
+                juce::Random random (kind + 11 * channels);
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < audio.getNumSamples(); ++i)
+                    {
+                        const float s = kind == 0 ? (random.nextInt (900) == 0 ? random.nextFloat() * 2 - 1 : 0.0f)
+                                        : kind == 1
+                                            ? 0.9f * std::sin (i * 1.5707f + 0.7f + ch) * (i % 5000 < 200 ? 1.0f : 0.6f)
+                                            : (random.nextFloat() - 0.5f) * (i > 20000 ? 1.6f : 0.3f);
+                        audio.setSample (ch, i, s);
+                    }
+                const double whole = truePeakOverAll (audio, rate);
+                EXPECT_EQ (measureLevels (audio, rate).truePeakDb, gainToDb (whole));
+                EXPECT_GE (whole, audio.getMagnitude (0, 0, audio.getNumSamples()));
+            }
 }
