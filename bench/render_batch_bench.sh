@@ -12,15 +12,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cores=$(nproc) # the affinity mask of this shell
 
-# The library: the demo groove at ten seconds in a few variants, copied.
-mkdir -p "$work/wav" "$work/flac"
+# The library: the demo groove at ten seconds in a few variants, copied,
+# as 24-bit WAV and as 24-bit FLAC holding the very same samples.
+mkdir -p "$work/seeds" "$work/wav" "$work/flac"
+types=(Tube Tape Diode Fold)
 for v in 0 1 2 3; do
-    "$render" --seconds 10 --set inGain=$((v * -3)) --set disType=$v -q -o "$work/seed-$v.wav"
+    "$render" --seconds 10 --set inGain=$((v * -3)) --set disType=${types[$v]} -q -o "$work/seeds/seed-$v.wav"
 done
-for i in $(seq -w 1 "$files"); do
-    cp "$work/seed-$((10#$i % 4)).wav" "$work/wav/take-$i.wav"
+for format in wav flac; do
+    "$render" -r "$work/seeds" -O "$work/seeds-$format" --format "$format" -q
+    for i in $(seq -w 1 "$files"); do
+        cp "$work/seeds-$format/seed-$((10#$i % 4)).$format" "$work/$format/take-$i.$format"
+    done
 done
-"$render" -r "$work/wav" -O "$work/flac" --format flac -q
 audio=$((files * 10))
 
 row() { # label, cpu list, input folder, format
@@ -45,10 +49,12 @@ two=$(cat "$work/last")
 row "WAV, $cores cores" "0-$last_core" "$work/wav" wav
 all=$(cat "$work/last")
 row "FLAC, 1 core" 0 "$work/flac" flac
+flac_one=$(cat "$work/last")
 row "FLAC, $cores cores" "0-$last_core" "$work/flac" flac
-awk -v one="$one" -v two="$two" -v all="$all" -v n="$cores" 'BEGIN {
+awk -v one="$one" -v two="$two" -v all="$all" -v n="$cores" -v flac="$flac_one" 'BEGIN {
     printf "scaling: 2 cores %.2f x 2 x one core, %d cores %.2f x %d x one core (target 0.8)\n",
-        one / two / 2, n, one / all / n, n }'
+        one / two / 2, n, one / all / n, n
+    printf "FLAC both ways on one core: %.0f %% slower than WAV (target 10)\n", (flac / one - 1) * 100 }'
 
 # Planning a huge list starts at once, in memory that does not grow with
 # the audio: 100,000 names, nothing rendered.
