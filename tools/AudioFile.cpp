@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #if GRISH_HAVE_SNDFILE
 #include <sndfile.h>
@@ -126,6 +127,20 @@ struct SndfileCloser
 };
 using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
 
+// libsndfile writes why an open failed into one buffer for the whole
+// process: opens, and the reading of that reason, take turns between the
+// files rendered at once. Everything after the open has its own state.
+template <typename Open>
+SndfilePtr openInTurn (Open&& open, juce::String* failure = nullptr)
+{
+    static std::mutex turns;
+    const std::lock_guard<std::mutex> lock (turns);
+    SndfilePtr handle{ open() };
+    if (handle == nullptr && failure != nullptr)
+        *failure = sf_strerror (nullptr);
+    return handle;
+}
+
 void readMetadata (SNDFILE* file, AudioMetadata& metadata)
 {
     for (auto [kind, code] : sndfileTexts)
@@ -213,14 +228,14 @@ void writeMetadata (SNDFILE* file, const AudioMetadata& metadata)
 void readMetadataOf (const juce::File& file, AudioMetadata& metadata)
 {
     SF_INFO info{};
-    if (SndfilePtr handle{ sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info) })
+    if (auto handle = openInTurn ([&] { return sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info); }))
         readMetadata (handle.get(), metadata);
 }
 
 bool readWithSndfile (const juce::File& file, AudioFileContents& contents, juce::String& error)
 {
     SF_INFO info{};
-    SndfilePtr handle{ sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info) };
+    auto handle = openInTurn ([&] { return sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info); });
     if (handle == nullptr)
         return false;
     const int channels = info.channels;
@@ -387,17 +402,18 @@ bool encodeWithSndfile (const juce::AudioBuffer<float>& audio, const AudioEncodi
     info.samplerate = static_cast<int> (encoding.rate);
     info.channels = encoding.channels;
     info.format = sndfileFormat (encoding);
-    SndfilePtr handle{ sf_open_virtual (&io, SFM_WRITE, &info, &memory) };
+    juce::String failure;
+    auto handle = openInTurn ([&] { return sf_open_virtual (&io, SFM_WRITE, &info, &memory); }, &failure);
     if (handle == nullptr)
     {
-        error = "cannot write " + audioFormatName (encoding.format) + " at " + rateText (encoding.rate) + ": " +
-                sf_strerror (nullptr);
+        error =
+            "cannot write " + audioFormatName (encoding.format) + " at " + rateText (encoding.rate) + ": " + failure;
         return false;
     }
     if (encoding.format == AudioFileFormat::flac)
     {
-        // The fastest of FLAC's levels: a few percent larger than its
-        // default, and quick enough not to slow a batch down.
+        // The fastest of FLAC's levels: files about 3 % larger than at its
+        // default level 5, which takes half as long again.
         double level = 0.0;
         sf_command (handle.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof (level));
     }

@@ -273,12 +273,13 @@ int main (int argc, char* argv[])
     if (plan.batch && ! options.quiet)
     {
         std::fprintf (text, "\n%s", reportAsTable (plan, results).toRawUTF8());
-        std::fprintf (text,
-                      "%d outputs: %d written, %d skipped, %d failed; %.1f s of audio in %.2f s on %d workers "
-                      "(%.0fx real time, %.0fx per worker)\n",
-                      static_cast<int> (plan.jobs.size()), written, skipped, failed, audioSeconds, wallSeconds, workers,
-                      wallSeconds > 0 ? audioSeconds / wallSeconds : 0.0,
-                      wallSeconds > 0 ? audioSeconds / wallSeconds / workers : 0.0);
+        std::fprintf (text, "%d outputs: %d written, %d skipped, %d failed", static_cast<int> (plan.jobs.size()),
+                      written, skipped, failed);
+        if (audioSeconds > 0.0 && wallSeconds > 0.0)
+            std::fprintf (text, "; %.1f s of audio in %.2f s on %d workers (%.0fx real time, %.0fx per worker)",
+                          audioSeconds, wallSeconds, workers, audioSeconds / wallSeconds,
+                          audioSeconds / wallSeconds / workers);
+        std::fprintf (text, "\n");
     }
     if (! writeReport (options, plan, results, wallSeconds, workers))
         return 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #if GRISH_HAVE_EBUR128
@@ -11,6 +12,15 @@
 #if GRISH_HAVE_EBUR128
 namespace
 {
+// The first meter fills tables shared by all of them; meters made at once
+// on several threads take turns. Each meter's work is its own.
+ebur128_state* makeMeter (int channels, double rate, int mode)
+{
+    static std::mutex turns;
+    const std::lock_guard<std::mutex> lock (turns);
+    return ebur128_init (static_cast<unsigned int> (channels), static_cast<unsigned long> (rate), mode);
+}
+
 void feed (ebur128_state* state, const juce::AudioBuffer<float>& audio, int start, int end)
 {
     const int channels = audio.getNumChannels();
@@ -96,8 +106,7 @@ double truePeakOf (const juce::AudioBuffer<float>& audio, double rate, double sa
         int end = b;
         while (end < blocks && mayHoldPeak (end))
             ++end;
-        auto* state = ebur128_init (static_cast<unsigned int> (channels), static_cast<unsigned long> (rate),
-                                    EBUR128_MODE_TRUE_PEAK);
+        auto* state = makeMeter (channels, rate, EBUR128_MODE_TRUE_PEAK);
         if (state == nullptr)
             return std::numeric_limits<double>::quiet_NaN();
         feed (state, audio, std::max (0, b - 1) * block, std::min (length, end * block));
@@ -148,8 +157,7 @@ LevelReport measureLevels (const juce::AudioBuffer<float>& audio, double rate)
 
 #if GRISH_HAVE_EBUR128
     report.truePeakDb = gainToDb (truePeakOf (audio, rate, peak));
-    auto* state =
-        ebur128_init (static_cast<unsigned int> (channels), static_cast<unsigned long> (rate), EBUR128_MODE_I);
+    auto* state = makeMeter (channels, rate, EBUR128_MODE_I);
     if (state == nullptr)
         return report;
     feed (state, audio, 0, length);
@@ -180,8 +188,7 @@ double truePeakOverAll (const juce::AudioBuffer<float>& audio, double rate)
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         peak = std::max (peak, static_cast<double> (audio.getMagnitude (ch, 0, audio.getNumSamples())));
 #if GRISH_HAVE_EBUR128
-    auto* state = ebur128_init (static_cast<unsigned int> (audio.getNumChannels()), static_cast<unsigned long> (rate),
-                                EBUR128_MODE_TRUE_PEAK);
+    auto* state = makeMeter (audio.getNumChannels(), rate, EBUR128_MODE_TRUE_PEAK);
     feed (state, audio, 0, audio.getNumSamples());
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
     {
