@@ -29,6 +29,15 @@ juce::String presetLabel (const juce::String& preset)
     return label.trim().replaceCharacters (" /\\:", "----");
 }
 
+// As the table shows it: the name given, or a preset file's name.
+juce::String presetShown (const juce::String& preset)
+{
+    if (preset.isEmpty())
+        return "default";
+    return preset.endsWithIgnoreCase (".xml") ? juce::File::createFileWithoutCheckingPath (preset).getFileName()
+                                              : preset;
+}
+
 bool isAudioFileName (const juce::File& file)
 {
     return ! file.getFileName().startsWithChar ('.') && audioFormatFromName (file.getFileExtension()).has_value();
@@ -536,7 +545,7 @@ juce::String reportAsTable (const RenderPlan& plan, const std::vector<RenderResu
         if (name.length() > width)
             name = "..." + name.getLastCharacters (width - 3);
         text << name.paddedRight (' ', width) << "  "
-             << presetLabel (plan.jobs[i].preset).substring (0, 13).paddedRight (' ', 14);
+             << presetShown (plan.jobs[i].preset).substring (0, 13).paddedRight (' ', 14);
         if (r.status == RenderResult::Status::written)
         {
             anyShort = anyShort || (std::isnan (r.out.integratedLufs) && ! std::isnan (r.out.shortSoundLufs));
