@@ -466,11 +466,16 @@ juce::String reportAsCsv (const RenderPlan& plan, const std::vector<RenderResult
             return n (l.peakDb) + "," + n (l.truePeakDb) + "," + n (l.integratedLufs) + "," + n (l.shortSoundLufs);
         };
         text << csvField (job.input.getFullPathName()) << "," << csvField (job.output) << "," << csvField (job.preset)
-             << "," << statusName (r.status) << "," << csvField (message) << "," << juce::String (r.seconds, 3) << ","
-             << juce::String (r.rate, 0) << "," << r.channels << "," << audioFormatExtension (r.format) << ","
-             << (audioFormatIsLossy (r.format) ? 0 : r.bits) << "," << levels (r.in) << "," << levels (r.out) << ","
-             << (encodingClips ({ r.format, r.bits, r.rate, r.channels }) ? r.out.overFullScale : 0) << ","
-             << juce::String (r.renderSeconds, 3) << "\n";
+             << "," << statusName (r.status) << "," << csvField (message);
+        if (r.status == RenderResult::Status::written) // the figures of what was written, else none
+            text << "," << juce::String (r.seconds, 3) << "," << juce::String (r.rate, 0) << "," << r.channels << ","
+                 << audioFormatExtension (r.format) << "," << (audioFormatIsLossy (r.format) ? 0 : r.bits) << ","
+                 << levels (r.in) << "," << levels (r.out) << ","
+                 << (encodingClips ({ r.format, r.bits, r.rate, r.channels }) ? r.out.overFullScale : 0) << ","
+                 << juce::String (r.renderSeconds, 3);
+        else
+            text << juce::String::repeatedString (",", 15);
+        text << "\n";
     }
     return text;
 }
