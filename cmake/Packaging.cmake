@@ -64,8 +64,12 @@ else()
          " -- ${GRISH_PACKAGE_CONTACT}  ${changelog_date}\n")
     install(FILES "${generated}/changelog" DESTINATION "share/doc/${GRISH_PACKAGE_NAME}" COMPONENT deb)
     set(compress "share/doc/${GRISH_PACKAGE_NAME}/changelog")
-    foreach(page tolvane-grish.1 grish-render.1)
-        configure_file("${packaging}/${page}" "${generated}/${page}" @ONLY)
+    configure_file("${packaging}/tolvane-grish.1" "${generated}/tolvane-grish.1" @ONLY)
+    set(pages tolvane-grish.1)
+    if(TARGET grish-render-manpage) # made by tools/CMakeLists.txt from grish-render --help
+        list(APPEND pages grish-render.1)
+    endif()
+    foreach(page ${pages})
         install(FILES "${generated}/${page}" DESTINATION share/man/man1 COMPONENT deb)
         list(APPEND compress "share/man/man1/${page}")
     endforeach()
@@ -114,7 +118,8 @@ gain, mix, width and tone.
 .
 This package holds the VST3 and LV2 plug-ins, the Standalone program
 (tolvane-grish, for JACK or ALSA) and grish-render, which runs the effect
-over WAV files on the command line.")
+over audio files and whole folders of them (WAV, RF64, AIFF, FLAC, Ogg
+Vorbis, Opus, MP3) on the command line, with a loudness report.")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

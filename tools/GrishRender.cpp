@@ -1,110 +1,80 @@
-// grish-render: runs Tolvane Grish over a WAV file, or over a built-in demo,
-// with the plug-in's processor linked in (no host needed).
+// grish-render: runs Tolvane Grish over audio files, folders of them, or a
+// built-in demo, with the plug-in's processor linked in (no host needed).
 #include "plugin/PluginProcessor.h"
-#include "tools/DemoSignal.h"
+#include "tools/RenderBatch.h"
 #include "tools/RenderOptions.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "tools/SafeOutput.h"
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace
 {
-struct Levels
-{
-    double peakDb, rmsDb;
-};
-
-double toDb (double gain)
-{
-    return gain > 0.0 ? 20.0 * std::log10 (gain) : -120.0;
-}
-
-Levels measureLevels (const juce::AudioBuffer<float>& audio)
-{
-    double peak = 0.0, sumSquares = 0.0;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const double s = audio.getSample (ch, i);
-            peak = std::max (peak, std::abs (s));
-            sumSquares += s * s;
-        }
-    const double count = std::max (1, audio.getNumChannels() * audio.getNumSamples());
-    return { toDb (peak), toDb (std::sqrt (sumSquares / count)) };
-}
-
 int fail (const juce::String& message)
 {
     std::fprintf (stderr, "grish-render: %s\n", message.toRawUTF8());
     return 1;
 }
 
-bool loadWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& rate, juce::String& error)
+void warn (const RenderOptions& options, const juce::String& message)
 {
-    if (! file.existsAsFile())
-    {
-        error = "cannot read " + file.getFullPathName() + ": no such file";
-        return false;
-    }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-    {
-        error = file.getFullPathName() + " is not a readable WAV file";
-        return false;
-    }
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-    {
-        error = file.getFullPathName() + " has " + juce::String (reader->numChannels) +
-                " channels; only mono and stereo are supported";
-        return false;
-    }
-    if (reader->sampleRate < minRenderRate || reader->sampleRate > maxRenderRate)
-    {
-        error =
-            file.getFullPathName() + " has an unsupported sample rate (" + juce::String (reader->sampleRate) + " Hz)";
-        return false;
-    }
-    if (reader->lengthInSamples > std::numeric_limits<int>::max())
-    {
-        error = file.getFullPathName() + " is too long";
-        return false;
-    }
-    audio.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    rate = reader->sampleRate;
-    return true;
+    if (! options.quiet)
+        std::fprintf (stderr, "grish-render: warning: %s\n", message.toRawUTF8());
 }
 
-void showProgress (double fraction, bool toTerminal)
+juce::String levelsLine (const LevelReport& levels)
 {
-    if (! toTerminal)
-        return;
+    auto db = [] (double value)
+    { return std::isfinite (value) ? juce::String::formatted ("%6.1f", value) : juce::String ("  -inf"); };
+    juce::String line = "peak " + db (levels.peakDb) + " dBFS";
+    if (loudnessMeasured())
+    {
+        line << ", true peak " << db (levels.truePeakDb) << " dBTP, ";
+        if (! std::isnan (levels.integratedLufs))
+            line << db (levels.integratedLufs) << " LUFS";
+        else
+            line << db (levels.shortSoundLufs) << " LUFS over the whole sound (shorter than 0.4 s)";
+    }
+    return line + ", RMS " + db (levels.rmsDb) + " dBFS";
+}
+
+// One progress line on a terminal, rewritten in place.
+struct ProgressLine
+{
+    bool shown = false;
+    void show (const juce::String& text)
+    {
+        std::fprintf (stderr, "\r%s\033[K", text.toRawUTF8());
+        std::fflush (stderr);
+        shown = true;
+    }
+    void clear()
+    {
+        if (shown)
+            std::fprintf (stderr, "\r\033[K");
+        shown = false;
+    }
+};
+
+juce::String bar (double fraction)
+{
     const int width = 30;
-    const int filled = static_cast<int> (fraction * width);
-    std::fprintf (stderr, "\r[%s%s] %3d%%", juce::String::repeatedString ("#", filled).toRawUTF8(),
-                  juce::String::repeatedString (".", width - filled).toRawUTF8(), static_cast<int> (fraction * 100));
-    std::fflush (stderr);
+    const int filled = juce::jlimit (0, width, static_cast<int> (fraction * width));
+    return "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled) + "]";
 }
 
-void render (TolvanGrishProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize)
+bool writeReport (const RenderOptions& options, const RenderPlan& plan, const std::vector<RenderResult>& results,
+                  double wallSeconds, int workers)
 {
-    const bool toTerminal = isatty (fileno (stderr)) != 0;
-    juce::MidiBuffer midi;
-    const int total = audio.getNumSamples();
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const int n = std::min (blockSize, total - start);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
-        processor.processBlock (block, midi);
-        if ((start / blockSize) % 64 == 0)
-            showProgress (static_cast<double> (start) / total, toTerminal);
-    }
-    showProgress (1.0, toTerminal);
-    if (toTerminal)
-        std::fprintf (stderr, "\n");
+    if (options.report == juce::File())
+        return true;
+    const auto text = options.report.hasFileExtension ("json") ? reportAsJson (plan, results, wallSeconds, workers)
+                                                               : reportAsCsv (plan, results);
+    juce::String error;
+    if (writeOutputFile (options.report.getFullPathName(), text.toRawUTF8(), text.getNumBytesAsUTF8(), error))
+        return true;
+    fail (error);
+    return false;
 }
 } // namespace
 
@@ -117,147 +87,201 @@ int main (int argc, char* argv[])
         args.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto options = parseRenderOptions (args, error);
-    if (! options)
+    const auto parsed = parseRenderOptions (args, error);
+    if (! parsed)
         return fail (error);
+    const auto& options = *parsed;
 
-    if (options->showVersion)
+    if (options.showVersion)
     {
         // The plug-in's own version: the tool runs exactly that code.
         std::printf ("grish-render %s\n", JucePlugin_VersionString);
         return 0;
     }
-    TolvanGrishProcessor processor;
-    if (options->showHelp)
+    if (options.showHelp)
     {
         std::printf ("%s", renderUsage().toRawUTF8());
         return 0;
     }
-    if (options->listParameters)
+    prepareSafeOutput();
+    // Checks the settings once before any file, and answers --list,
+    // --list-presets and --save-state.
+    TolvanGrishProcessor processor;
+    if (options.listParameters)
     {
         std::printf ("%s", describeParameters (processor).toRawUTF8());
         return 0;
     }
-    if (options->listPresets)
+    if (options.listPresets)
     {
         std::printf ("%s", describePresets (processor.getPresets()).toRawUTF8());
         return 0;
     }
-    if (options->stateIn != juce::File())
+    RenderSetup setup;
+    setup.setup = options.setup;
+    setup.settings = options.settings;
+    if (options.stateIn != juce::File())
     {
-        juce::MemoryBlock state;
-        if (! options->stateIn.existsAsFile() || ! options->stateIn.loadFileAsData (state))
-            return fail ("cannot read the state file " + options->stateIn.getFullPathName());
+        if (! options.stateIn.existsAsFile() || ! options.stateIn.loadFileAsData (setup.state))
+            return fail ("cannot read the state file " + options.stateIn.getFullPathName());
         // The processor ignores anything that is not a saved state; say so
         // instead of rendering with the defaults unnoticed.
-        if (TolvanGrishProcessor::readStateXml (state.getData(), static_cast<int> (state.getSize())) == nullptr)
-            return fail (options->stateIn.getFullPathName() + " is not a Tolvane Grish state file");
-        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        if (TolvanGrishProcessor::readStateXml (setup.state.getData(), static_cast<int> (setup.state.getSize())) ==
+            nullptr)
+            return fail (options.stateIn.getFullPathName() + " is not a Tolvane Grish state file");
     }
-    if (options->setup >= 0)
+    if (options.setup >= 0 && options.stateIn == juce::File())
+        return fail ("--setup picks a setup of a --state file");
+    juce::StringArray presets = options.presets;
+    if (presets.isEmpty())
+        presets.add ({});
+    for (const auto& preset : presets)
+        if (! configureProcessor (processor, setup, preset, error))
+            return fail (error);
+    if (options.stateOut != juce::File())
     {
-        if (options->stateIn == juce::File())
-            return fail ("--setup picks a setup of a --state file");
-        processor.getPresets().switchSetup (options->setup);
-    }
-    if (options->preset.isNotEmpty() && ! loadNamedPreset (processor.getPresets(), options->preset, error))
-        return fail (error);
-    if (! applySettings (processor.apvts, options->settings, error))
-        return fail (error);
-    if (options->stateOut != juce::File())
-    {
+        if (presets.size() > 1)
+            return fail ("--save-state saves one setting: give one --preset with it");
         juce::MemoryBlock state;
         processor.getStateInformation (state);
-        if (options->stateOut.isDirectory() || ! options->stateOut.replaceWithData (state.getData(), state.getSize()))
-            return fail ("cannot write the state file " + options->stateOut.getFullPathName());
+        if (options.stateOut.isDirectory() || ! options.stateOut.replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write the state file " + options.stateOut.getFullPathName());
     }
 
-    juce::AudioBuffer<float> audio;
-    double rate = options->demoRate;
-    const bool useDemo = options->input == juce::File();
-    if (useDemo)
-        audio = makeDemoSignal (rate, options->demoSeconds);
-    else if (! loadWav (options->input, audio, rate, error))
+    RenderPlan plan;
+    if (! planRender (options, plan, error))
         return fail (error);
+    for (const auto& warning : plan.warnings)
+        warn (options, warning);
+    if (options.demoShapeGiven && ! options.inputs.isEmpty())
+        warn (options, "--rate and --seconds shape the demo signal only: files are processed at their own rate "
+                       "and length");
+    if (plan.jobs.empty())
+        return fail ("no audio files to render");
 
-    auto output = options->output;
-    if (output == juce::File())
-        output = useDemo ? juce::File::getCurrentWorkingDirectory().getChildFile ("grish-demo.wav")
-                         : options->input.getSiblingFile (options->input.getFileNameWithoutExtension() + "-grish.wav");
-    if (! useDemo && output.getLinkedTarget() == options->input.getLinkedTarget())
-        return fail ("the output would overwrite the input file " + options->input.getFullPathName());
-    if (output.isDirectory())
-        return fail ("cannot write " + output.getFullPathName() + ": it is a folder");
-
-    const int channels = audio.getNumChannels();
-    const int tail = static_cast<int> (options->tailSeconds * rate);
-    if (tail > 0)
+    // With the audio on standard output, everything else goes to stderr.
+    FILE* text = options.outputToStdout ? stderr : stdout;
+    std::vector<RenderResult> results (plan.jobs.size());
+    if (options.dryRun)
     {
-        const int length = audio.getNumSamples();
-        audio.setSize (channels, length + tail, true, true);
-        audio.clear (length, tail);
-    }
-
-    if (channels == 1)
-    {
-        juce::AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (juce::AudioChannelSet::mono());
-        mono.outputBuses.add (juce::AudioChannelSet::mono());
-        processor.setBusesLayout (mono);
-    }
-    processor.setRateAndBufferSizeDetails (rate, options->blockSize);
-    processor.prepareToPlay (rate, options->blockSize);
-    const auto input = measureLevels (audio);
-    // The plug-in's latency (HQ) is rendered past the end and cut from the
-    // start, so the output lines up with the input.
-    const int latency = processor.getEngine().latencySamples();
-    const int length = audio.getNumSamples();
-    if (latency > 0)
-    {
-        audio.setSize (channels, length + latency, true, true);
-        audio.clear (length, latency);
-    }
-    const double started = juce::Time::getMillisecondCounterHiRes();
-    render (processor, audio, options->blockSize);
-    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    if (latency > 0)
-    {
-        for (int ch = 0; ch < channels; ++ch)
+        for (size_t i = 0; i < plan.jobs.size(); ++i)
         {
-            auto* samples = audio.getWritePointer (ch);
-            std::copy (samples + latency, samples + latency + length, samples); // forwards: overlap is fine
+            const auto& job = plan.jobs[i];
+            const juce::File output (job.output);
+            auto& r = results[i];
+            juce::String line;
+            if (job.planError.isNotEmpty())
+            {
+                r.status = RenderResult::Status::failed;
+                r.message = job.planError;
+                line = "would fail: " + job.planError;
+            }
+            else if (plan.batch && ! options.overwrite && job.output != "-" && output.exists())
+            {
+                r.status = RenderResult::Status::skipped;
+                line = "would skip " + job.output + ": it exists";
+            }
+            else
+                line = "would write " + job.output + " from " +
+                       (job.input == juce::File() ? juce::String ("the demo") : job.input.getFullPathName()) +
+                       (job.preset.isNotEmpty() ? " through " + job.preset : juce::String());
+            if (! options.quiet)
+                std::fprintf (text, "%s\n", line.toRawUTF8());
         }
-        audio.setSize (channels, length, true);
+        return writeReport (options, plan, results, 0.0, 0) ? 0 : 1;
     }
-    processor.releaseResources();
-    const auto outputLevels = measureLevels (audio);
 
-    // Write next to the target and move into place, so a failed run never
-    // leaves half a file behind or destroys an earlier result.
-    juce::TemporaryFile temporary (output);
+    const double started = juce::Time::getMillisecondCounterHiRes();
+    const bool toTerminal = isatty (fileno (stderr)) != 0 && ! options.quiet;
+    ProgressLine progress;
+    int workers = 1;
+    auto printResult = [&] (size_t i)
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-        if (stream->failedToOpen())
-            return fail ("cannot write " + output.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), options->bitDepth, {}, 0));
-        if (writer == nullptr)
-            return fail ("cannot write a WAV file at " + juce::String (rate) + " Hz");
-        stream.release(); // the writer owns it now
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            return fail ("writing " + output.getFullPathName() + " failed");
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("cannot write " + output.getFullPathName());
+        const auto& job = plan.jobs[i];
+        const auto& r = results[i];
+        progress.clear();
+        if (r.status == RenderResult::Status::failed)
+        {
+            // A batch names the file a message is about, unless it does.
+            const auto path = job.input.getFullPathName();
+            const bool named = ! plan.batch || job.input == juce::File() || r.message.contains (path);
+            fail ((named ? juce::String() : path + ": ") + r.message);
+        }
+        if (r.warning.isNotEmpty())
+            warn (options, (job.output == "-" ? juce::String ("standard output") : job.output) + ": " + r.warning);
+        if (options.quiet)
+            return;
+        if (r.status == RenderResult::Status::written)
+            std::fprintf (text, "Wrote %s (%.1f s, %d ch, %.0f Hz, %s)\n",
+                          (job.output == "-" ? juce::String ("standard output") : job.output).toRawUTF8(), r.seconds,
+                          r.channels, r.rate, describeEncoding (r.format, r.bits).toRawUTF8());
+        else if (r.status == RenderResult::Status::skipped)
+            std::fprintf (text, "Skipped %s: %s\n", job.output.toRawUTF8(), r.message.toRawUTF8());
+        std::fflush (text);
+    };
 
-    const double lengthSeconds = audio.getNumSamples() / rate;
-    std::printf ("Wrote %s (%.1f s, %d ch, %.0f Hz, %d-bit)\n", output.getFullPathName().toRawUTF8(), lengthSeconds,
-                 channels, rate, options->bitDepth);
-    if (! options->quiet)
-        std::printf ("  in:  peak %6.1f dBFS, RMS %6.1f dBFS\n  out: peak %6.1f dBFS, RMS %6.1f dBFS\n"
-                     "  rendered %.1f s of audio in %.2f s (%.0fx real time)\n",
-                     input.peakDb, input.rmsDb, outputLevels.peakDb, outputLevels.rmsDb, lengthSeconds, seconds,
-                     seconds > 0.0 ? lengthSeconds / seconds : 0.0);
-    return 0;
+    if (! plan.batch)
+    {
+        // One file, on this thread, as the tool has always done it.
+        std::unique_ptr<TolvanGrishProcessor> fresh;
+        auto showFraction = [&] (double fraction)
+        {
+            if (toTerminal)
+                progress.show (bar (fraction) + juce::String::formatted (" %3d%%", static_cast<int> (fraction * 100)));
+        };
+        results[0] = runJob (plan.jobs[0], options, setup, false, fresh, showFraction);
+        printResult (0);
+        const auto& r = results[0];
+        if (r.status == RenderResult::Status::written && ! options.quiet)
+            std::fprintf (text, "  in:  %s\n  out: %s\n  rendered %.1f s of audio in %.2f s (%.0fx real time)\n",
+                          levelsLine (r.in).toRawUTF8(), levelsLine (r.out).toRawUTF8(), r.seconds, r.renderSeconds,
+                          r.renderSeconds > 0.0 ? r.seconds / r.renderSeconds : 0.0);
+    }
+    else
+    {
+        workers = std::min (options.jobs > 0 ? options.jobs : usableCores(), static_cast<int> (plan.jobs.size()));
+        auto showProgress = [&] (size_t done, double audioSeconds)
+        {
+            if (! toTerminal || done == plan.jobs.size())
+                return;
+            const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+            juce::String line = bar (static_cast<double> (done) / static_cast<double> (plan.jobs.size())) + " " +
+                                juce::String (done) + "/" + juce::String (plan.jobs.size()) + " files";
+            if (done > 0 && elapsed > 0.0)
+            {
+                const auto left = static_cast<int> (elapsed * static_cast<double> (plan.jobs.size() - done) /
+                                                    static_cast<double> (done));
+                line << juce::String::formatted (", %.0fx real time, %d:%02d left", audioSeconds / elapsed, left / 60,
+                                                 left % 60);
+            }
+            progress.show (line);
+        };
+        runJobsInParallel (plan, options, setup, workers, results, printResult, showProgress);
+        progress.clear();
+    }
+    const double wallSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+
+    int failed = 0, written = 0, skipped = 0;
+    double audioSeconds = 0.0;
+    for (const auto& r : results)
+    {
+        failed += r.status == RenderResult::Status::failed ? 1 : 0;
+        written += r.status == RenderResult::Status::written ? 1 : 0;
+        skipped += r.status == RenderResult::Status::skipped ? 1 : 0;
+        audioSeconds += r.seconds;
+    }
+    if (plan.batch && ! options.quiet)
+    {
+        std::fprintf (text, "\n%s", reportAsTable (plan, results).toRawUTF8());
+        std::fprintf (text, "%d outputs: %d written, %d skipped, %d failed", static_cast<int> (plan.jobs.size()),
+                      written, skipped, failed);
+        if (audioSeconds > 0.0 && wallSeconds > 0.0)
+            std::fprintf (text, "; %.1f s of audio in %.2f s on %d workers (%.0fx real time, %.0fx per worker)",
+                          audioSeconds, wallSeconds, workers, audioSeconds / wallSeconds,
+                          audioSeconds / wallSeconds / workers);
+        std::fprintf (text, "\n");
+    }
+    if (! writeReport (options, plan, results, wallSeconds, workers))
+        return 1;
+    return failed > 0 ? 1 : 0;
 }

@@ -36,5 +36,5 @@ run_build() {
 }
 
 # What a user gets: the plug-in formats and the render tool (no tests, no
-# benchmarks).
-product_targets=(TolvaneGrish_VST3 TolvaneGrish_LV2 TolvaneGrish_Standalone grish-render)
+# benchmarks), and the render tool's manual page.
+product_targets=(TolvaneGrish_VST3 TolvaneGrish_LV2 TolvaneGrish_Standalone grish-render grish-render-manpage)

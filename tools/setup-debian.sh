@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source          # JUCE 7.0.5 modules and CMake package (pulls in the -dev libraries)
+    libsndfile1-dev libebur128-dev # grish-render's formats and loudness (the render tool only)
+    help2man                     # grish-render's manual page, from its --help
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core # headless windows for the GUI and host tests
     imagemagick                  # screenshots of those windows

@@ -35,6 +35,16 @@ expect_installed() { # vst3 dir, lv2 dir, bin dir
 prefix="$work/usr"
 cmake --install "$build_dir" --prefix "$prefix" >"$work/log.txt" 2>&1 || { cat "$work/log.txt"; echo "FAIL: cmake --install"; exit 1; }
 expect_installed "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/bin"
+# Only the render tool links the file and loudness libraries: hosts never
+# load them with the plug-in.
+for binary in "$prefix/lib/vst3/Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so" \
+    "$prefix/lib/lv2/Tolvane Grish.lv2/libTolvane Grish.so" "$prefix/bin/tolvane-grish"; do
+    if objdump -p "$binary" | grep -E 'NEEDED.*(sndfile|ebur128)'; then
+        echo "FAIL: $binary links a library meant for grish-render only"
+        failed=1
+    fi
+done
+objdump -p "$prefix/bin/grish-render" | grep -q 'NEEDED.*libsndfile' || { echo "FAIL: grish-render without libsndfile"; failed=1; }
 # The installed render tool runs from where it landed.
 "$prefix/bin/grish-render" --help >/dev/null 2>&1 || { echo "FAIL: installed grish-render --help"; failed=1; }
 

@@ -52,7 +52,7 @@ check "bad rate" x "rate" "$render" --rate 1000
 check "missing value" x "needs a value" "$render" -o
 check "missing input" x "no such file" "$render" nothere.wav
 echo "this is not audio" > text.wav
-check "not a WAV" x "not a readable WAV" "$render" text.wav -o x.wav
+check "not audio" x "not a readable audio file (this build reads WAV, RF64, AIFF, FLAC" "$render" text.wav -o x.wav
 cp demo.wav keep.wav
 check "never overwrites its input" x "overwrite the input" "$render" keep.wav -o keep.wav
 if cmp -s demo.wav keep.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: input changed"; fi
@@ -70,7 +70,7 @@ with wave.open("mono16.wav", "wb") as w:
 PY
 check "mono 16-bit in, 32-bit float out" 0 "1 ch, 22050 Hz, 32-bit" "$render" mono16.wav --bits 32 -o mono-out.wav
 check "16-bit out" 0 "16-bit" "$render" --seconds 0.3 --bits 16 -o b16.wav
-check "bad bit depth" x "16, 24 or 32" "$render" --bits 20
+check "bad bit depth" x "16, 24, 32 or same" "$render" --bits 20
 check "summary" 0 "real time" "$render" --seconds 0.3 -o s.wav
 
 check "preset" 0 "" "$render" --seconds 0.3 --preset tape -o tape.wav
