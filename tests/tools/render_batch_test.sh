@@ -149,9 +149,15 @@ run "a hard-linked file" 0 "" "$render" --seconds 0.3 -q -o linked.wav
 ok "... is rewritten for both names" bash -c 'cmp -s reference.wav other-name.wav && [ "$(stat -c %h linked.wav)" = 2 ]'
 mkdir locked && chmod 555 locked
 as_user=()
-[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+locked_render=$render
+if [ "$(id -u)" = 0 ]; then
+    # That user may not reach the build folder (root's home, say): a copy here.
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    cp "$render" "$work/render-as-nobody" && chmod 755 "$work/render-as-nobody"
+    locked_render="$work/render-as-nobody"
+fi
 run "a read-only folder" x "cannot write .*locked/out.wav: Permission denied" "${as_user[@]}" env HOME="$work" \
-    "$render" --seconds 0.2 -o locked/out.wav
+    "$locked_render" --seconds 0.2 -o locked/out.wav
 ok "... is left empty" test -z "$(ls -A locked)"
 cp reference.wav keep.wav
 (ulimit -f 40 && exec "$render" --seconds 2 -o keep.wav) >out.txt 2>err.txt
