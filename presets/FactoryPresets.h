@@ -13,8 +13,8 @@ struct FactoryPreset
 {
     const char* name;
     const char* category;
-    const char* alias; // an older short name that still finds it, or nullptr
-    std::vector<std::pair<const char*, const char*>> settings;
+    const char* alias;                                          // an older short name that still finds it, or nullptr
+    std::vector<std::pair<juce::String, const char*>> settings; // parameter ID, value
 };
 
 // The factory presets in program order. Hosts store a program by its index
