@@ -3,7 +3,9 @@
 #include "engine/EffectEngine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace bench
 inline ParamSnapshot frameOnly()
 {
     ParamSnapshot p;
-    p.noiseOn = p.wobOn = p.disOn = p.digOn = p.spaceOn = p.magOn = false;
+    switchAllModules (p, false);
     return p;
 }
 
@@ -27,29 +29,36 @@ inline ParamSnapshot frameWithEqOff()
 
 // One module at its default settings on top of the bare frame (EQ off);
 // compare with frameWithEqOff for the module's own share.
-inline ParamSnapshot onlyModule (bool ParamSnapshot::*moduleSwitch)
+inline ParamSnapshot onlyModule (ModuleId id)
 {
     auto p = frameWithEqOff();
-    p.*moduleSwitch = true;
+    switchModule (p, id, true);
     return p;
 }
 
-inline std::vector<std::pair<const char*, ParamSnapshot>> moduleScenarios()
+// "DISTORT" -> "DistortOnly".
+inline std::string onlyModuleName (ModuleId id)
 {
-    auto longestDecay = onlyModule (&ParamSnapshot::spaceOn);
-    longestDecay.spaceDecay = 100.0f;
-    return {
+    std::string name = describe (id).name;
+    std::transform (name.begin() + 1, name.end(), name.begin() + 1, [] (unsigned char c) { return std::tolower (c); });
+    return name + "Only";
+}
+
+// The frame, the whole chain, and each module alone in the order the signal
+// passes them.
+inline std::vector<std::pair<std::string, ParamSnapshot>> moduleScenarios()
+{
+    std::vector<std::pair<std::string, ParamSnapshot>> scenarios{
         { "FrameOnly", frameOnly() },
         { "FrameWithEqOff", frameWithEqOff() },
         { "FullChainDefaults", ParamSnapshot{} },
-        { "NoiseOnly", onlyModule (&ParamSnapshot::noiseOn) },
-        { "DistortOnly", onlyModule (&ParamSnapshot::disOn) },
-        { "DigitalOnly", onlyModule (&ParamSnapshot::digOn) },
-        { "WobbleOnly", onlyModule (&ParamSnapshot::wobOn) },
-        { "MagneticOnly", onlyModule (&ParamSnapshot::magOn) },
-        { "SpaceOnly", onlyModule (&ParamSnapshot::spaceOn) },
-        { "SpaceOnlyLongestDecay", longestDecay },
     };
+    for (const auto id : signalOrder)
+        scenarios.emplace_back (onlyModuleName (id), onlyModule (id));
+    auto longestDecay = onlyModule (ModuleId::space);
+    longestDecay.spaceDecay = 100.0f;
+    scenarios.emplace_back ("SpaceOnlyLongestDecay", longestDecay);
+    return scenarios;
 }
 
 // The benchmark input: two unrelated tones at -10 dBFS.

@@ -59,7 +59,7 @@ int main (int argc, char** argv)
     for (int type = 0; type < 4; ++type)
         for (const bool highQuality : { false, true })
         {
-            auto params = bench::onlyModule (&ParamSnapshot::disOn);
+            auto params = bench::onlyModule (ModuleId::distort);
             params.disType = type;
             params.disAmt = 100.0f;
             params.disHq = highQuality;

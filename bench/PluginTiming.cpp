@@ -66,7 +66,7 @@ void timeEngine()
             // As inside the plug-in, which processes with denormals flushed.
             juce::ScopedNoDenormals noDenormals;
             const auto cost = timeBlocks (block, static_cast<int> (rate) / block, [&] { run.run(); });
-            std::printf ("  %-24s block %3d  %7.1f  %7.1f\n", name, block, cost.least, cost.median);
+            std::printf ("  %-24s block %3d  %7.1f  %7.1f\n", name.c_str(), block, cost.least, cost.median);
         }
 }
 

@@ -61,6 +61,7 @@ void EffectEngine::prepare (double newSampleRate)
     delayMemory.place();
 
     const double controlRate = sampleRate / controlInterval;
+    // Each module's drift is seeded by its place in the list.
     for (int k = 0; k < numModules; ++k)
         drift[k].prepare (controlRate, k + 1);
 
@@ -97,24 +98,15 @@ void EffectEngine::prepare (double newSampleRate)
 
 void EffectEngine::updateModuleAmounts (float magnitudeNow)
 {
-    const struct
+    for (const auto& module : moduleDescriptions)
     {
-        bool on;
-        float amount, flux;
-    } modules[numModules] = {
-        { params.noiseOn, params.noiseAmt, params.noiseFlux }, { params.wobOn, params.wobAmt, params.wobFlux },
-        { params.disOn, params.disAmt, params.disFlux },       { params.digOn, params.digAmt, params.digFlux },
-        { params.spaceOn, params.spaceAmt, params.spaceFlux }, { params.magOn, params.magAmt, params.magFlux },
-    };
-
-    for (int k = 0; k < numModules; ++k)
-    {
-        const float switched = switchSmoothers[k].moveTowards (modules[k].on ? 1.0f : 0.0f, firstTick);
+        const auto k = indexOf (module.id);
+        const float switched = switchSmoothers[k].moveTowards (params.*module.on ? 1.0f : 0.0f, firstTick);
         const float d = drift[k].step();
         driftValue[k] = d;
         const float wander = std::clamp (fluxDriftGain * d, -1.0f, 1.0f);
-        const float raw = magnitudeNow * hundredths (modules[k].amount) *
-                          (1.0f + fluxAmountDepth * hundredths (modules[k].flux) * wander);
+        const float raw = magnitudeNow * hundredths (params.*module.amount) *
+                          (1.0f + fluxAmountDepth * hundredths (params.*module.flux) * wander);
         effectiveAmount[k] = amountSmoothers[k].moveTowards (switched * std::clamp (raw, 0.0f, 1.0f), firstTick);
     }
 }
@@ -132,21 +124,21 @@ void EffectEngine::controlTick()
     widthAmt = widthSmoother.moveTowards (hundredths (params.width), firstTick);
     eqMix = eqOnSmoother.moveTowards (params.eqOn ? 1.0f : 0.0f, firstTick);
 
-    distort.updateControl (effectiveAmount[distortModule], params.disFocus);
-    digital.updateControl (effectiveAmount[digitalModule], params.digBalance, params.digFocus, params.digSmooth);
+    distort.updateControl (amountOf (ModuleId::distort), params.disFocus);
+    digital.updateControl (amountOf (ModuleId::digital), params.digBalance, params.digFocus, params.digSmooth);
     noise.setTone (percent (params.noiseTone));
     // -70 dB at amount 0 up to -20 dB at full amount.
-    noiseLevel = noiseLevelOf.of (effectiveAmount[noiseModule],
+    noiseLevel = noiseLevelOf.of (amountOf (ModuleId::noise),
                                   [] (float amount) { return std::pow (10.0f, (50.0f * amount - 70.0f) * 0.05f); });
 
-    const float wobbleWander = driftValue[wobbleModule] * percent (params.wobFlux);
+    const float wobbleWander = driftValueOf (ModuleId::wobble) * percent (params.wobFlux);
     wowHz = std::clamp ((1.0f + wowFluxDepth * wobbleWander) * params.wowRate, minWowHz, maxWowHz);
     flutHz = std::clamp ((1.0f + flutterFluxDepth * wobbleWander) * params.flutRate, minFlutterHz, maxFlutterHz);
 
-    const float spaceAmount = effectiveAmount[spaceModule];
-    const float decay =
-        std::clamp (percent (params.spaceDecay) + spaceFluxDepth * driftValue[spaceModule] * percent (params.spaceFlux),
-                    0.0f, 1.0f);
+    const float spaceAmount = amountOf (ModuleId::space);
+    const float decay = std::clamp (percent (params.spaceDecay) +
+                                        spaceFluxDepth * driftValueOf (ModuleId::space) * percent (params.spaceFlux),
+                                    0.0f, 1.0f);
     space.updateControl (spaceAmount, decay, percent (params.spaceStereo), params.spacePre, params.spaceFocus * 0.01f);
 
     updateEqTargets();
@@ -169,7 +161,7 @@ void EffectEngine::updateEqTargets()
 
 void EffectEngine::noiseStage (float& nL, float& nR)
 {
-    const float amount = effectiveAmount[noiseModule];
+    const float amount = amountOf (ModuleId::noise);
     if (amount <= activeThreshold)
     {
         // The generator is left untouched, so its state stands still.
@@ -216,11 +208,11 @@ void EffectEngine::processFront (float* left, float* right, int offset, int coun
         float l, r, nL, nR;
         frontInput (left[i], right[i], l, r, nL, nR);
 
-        if (effectiveAmount[distortModule] > activeThreshold && params.disMix > 0.0f)
-            distort.process (l, r, effectiveAmount[distortModule], params.disType, percent (params.disMix));
+        if (amountOf (ModuleId::distort) > activeThreshold && params.disMix > 0.0f)
+            distort.process (l, r, amountOf (ModuleId::distort), params.disType, percent (params.disMix));
 
-        if (effectiveAmount[digitalModule] > activeThreshold && params.digMix > 0.0f)
-            digital.process (l, r, effectiveAmount[digitalModule], percent (params.digMix));
+        if (amountOf (ModuleId::digital) > activeThreshold && params.digMix > 0.0f)
+            digital.process (l, r, amountOf (ModuleId::digital), percent (params.digMix));
 
         wetL[offset + i] = l;
         wetR[offset + i] = r;
@@ -254,15 +246,15 @@ void EffectEngine::processFrontHighQuality (float* left, float* right, int offse
     }
 
     // DISTORT runs whether active or not: its path must stay current and its delay constant.
-    const float distortAmount = effectiveAmount[distortModule];
+    const float distortAmount = amountOf (ModuleId::distort);
     distort.processSpanHighQuality (frontL, frontR, count, distortAmount, params.disType, percent (params.disMix));
 
     for (int i = 0; i < count; ++i)
     {
         float l = frontL[i];
         float r = frontR[i];
-        if (effectiveAmount[digitalModule] > activeThreshold && params.digMix > 0.0f)
-            digital.process (l, r, effectiveAmount[digitalModule], percent (params.digMix));
+        if (amountOf (ModuleId::digital) > activeThreshold && params.digMix > 0.0f)
+            digital.process (l, r, amountOf (ModuleId::digital), percent (params.digMix));
         wetL[offset + i] = l;
         wetR[offset + i] = r;
     }
@@ -289,11 +281,11 @@ void EffectEngine::process (float* left, float* right, int n)
         else
             processFront (left + start, right + start, start, span);
 
-        wobble.process (wetL + start, wetR + start, span, effectiveAmount[wobbleModule], percent (params.wobBalance),
+        wobble.process (wetL + start, wetR + start, span, amountOf (ModuleId::wobble), percent (params.wobBalance),
                         wowHz, flutHz, percent (params.wobStereo), percent (params.wobMix));
-        const float lowestTapeGain = magnetic.process (
-            wetL + start, wetR + start, span, effectiveAmount[magneticModule], percent (params.magBalance),
-            params.magRate, percent (params.magDropouts), percent (params.magStereo));
+        const float lowestTapeGain = magnetic.process (wetL + start, wetR + start, span, amountOf (ModuleId::magnetic),
+                                                       percent (params.magBalance), params.magRate,
+                                                       percent (params.magDropouts), percent (params.magStereo));
         probe.wobbleDelayMs = wobble.delayMs;
         probe.magGainMin = std::min (probe.magGainMin, lowestTapeGain);
         start += span;

@@ -5,6 +5,7 @@
 #include "engine/EngineUnits.h"
 #include "engine/FluxDrift.h"
 #include "engine/MagneticModule.h"
+#include "engine/ModuleDescription.h"
 #include "engine/NoiseGenerator.h"
 #include "engine/OnePole.h"
 #include "engine/ParamSnapshot.h"
@@ -27,18 +28,6 @@ public:
     static constexpr int maxBlockSize = 64;
     static constexpr int controlInterval = 16;
     static constexpr float activeThreshold = ::activeThreshold;
-
-    // Module order of the drift generators, switches, amounts and drift values.
-    enum Module
-    {
-        noiseModule,
-        wobbleModule,
-        distortModule,
-        digitalModule,
-        spaceModule,
-        magneticModule,
-        numModules
-    };
 
     EffectEngine();
 
@@ -86,7 +75,9 @@ public:
     SmoothedBiquad lowCut, highCut, lowShelf, highShelf;
     bool eqWasActive = false;
 
+    // Per module, in the order of moduleDescriptions.
     FluxDrift drift[numModules];
+    FluxDrift& driftOf (ModuleId id) { return drift[indexOf (id)]; }
 
     OnePole switchSmoothers[numModules];
     OnePole amountSmoothers[numModules];
@@ -95,6 +86,8 @@ public:
 
     float driftValue[numModules] = {};
     float effectiveAmount[numModules] = {};
+    float amountOf (ModuleId id) const { return effectiveAmount[indexOf (id)]; }
+    float driftValueOf (ModuleId id) const { return driftValue[indexOf (id)]; }
     float lowCutMix = 0.0f;
     float highCutMix = 0.0f;
     float inGainLin = 1.0f;

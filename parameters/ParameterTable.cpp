@@ -139,3 +139,19 @@ bool isInstanceSetting (const juce::String& id)
     const auto* spec = findParameterSpec (id);
     return spec != nullptr && spec->instanceSetting;
 }
+
+ModuleParameterIds moduleParameterIds (ModuleId id)
+{
+    const auto& module = describe (id);
+    ModuleParameterIds ids;
+    for (const auto& spec : parameterTable())
+    {
+        if (spec.field.toggle != nullptr && spec.field.toggle == module.on)
+            ids.on = spec.id;
+        else if (spec.field.number != nullptr && spec.field.number == module.amount)
+            ids.amount = spec.id;
+        else if (spec.field.number != nullptr && spec.field.number == module.flux)
+            ids.flux = spec.id;
+    }
+    return ids;
+}

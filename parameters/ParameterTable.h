@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ModuleDescription.h"
 #include "engine/ParamSnapshot.h"
 #include "parameters/ParameterIDs.h"
 
@@ -65,3 +66,11 @@ const std::vector<ParameterSpec>& parameterTable();
 
 // The row of `id`, or nullptr.
 const ParameterSpec* findParameterSpec (const juce::String& id);
+
+// The parameters every module has, found by the snapshot fields its
+// description names (so a module's IDs are declared in the table alone).
+struct ModuleParameterIds
+{
+    juce::String on, amount, flux;
+};
+ModuleParameterIds moduleParameterIds (ModuleId id);

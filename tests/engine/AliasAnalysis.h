@@ -31,8 +31,9 @@ inline std::vector<float> render (const Case& c, double seconds = 2.0)
     EffectEngine engine;
     engine.prepare (c.rate);
     auto& p = engine.params;
-    p.noiseOn = p.wobOn = p.digOn = p.spaceOn = p.magOn = p.eqOn = false;
-    p.disOn = true;
+    switchAllModules (p, false);
+    switchModule (p, ModuleId::distort, true);
+    p.eqOn = false;
     p.disType = c.type;
     p.disAmt = c.amount;
     p.inGain = c.inputGainDb;

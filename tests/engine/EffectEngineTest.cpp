@@ -89,11 +89,11 @@ TEST (EffectEngine, SwitchChangeFadesTheEffectiveAmountOverTensOfMilliseconds)
     prepareEngine (engine, params);
     std::vector<float> left (64, 0.0f), right (64, 0.0f);
     runEngine (engine, left, right);
-    EXPECT_FLOAT_EQ (engine.effectiveAmount[EffectEngine::distortModule], 0.5f);
+    EXPECT_FLOAT_EQ (engine.amountOf (ModuleId::distort), 0.5f);
 
     engine.params.disOn = false;
     int ticks = 0;
-    while (engine.effectiveAmount[EffectEngine::distortModule] > EffectEngine::activeThreshold && ticks < 10000)
+    while (engine.amountOf (ModuleId::distort) > EffectEngine::activeThreshold && ticks < 10000)
     {
         std::vector<float> l (16, 0.0f), r (16, 0.0f);
         runEngine (engine, l, r);
@@ -123,7 +123,7 @@ TEST (EffectEngine, EffectiveAmountFollowsMagnitudeAndAmount)
         prepareEngine (engine, params);
         float l[1] = {}, r[1] = {};
         engine.process (l, r, 1);
-        EXPECT_NEAR (engine.effectiveAmount[EffectEngine::wobbleModule], c.expected, 1e-6f);
+        EXPECT_NEAR (engine.amountOf (ModuleId::wobble), c.expected, 1e-6f);
     }
 }
 
@@ -144,7 +144,7 @@ TEST (EffectEngine, PercentControlsBecomeFactorsByDividingByHundred)
         prepareEngine (engine, params);
         float l[1] = {}, r[1] = {};
         engine.process (l, r, 1);
-        EXPECT_EQ (engine.effectiveAmount[EffectEngine::digitalModule], value / 100.0f) << value;
+        EXPECT_EQ (engine.amountOf (ModuleId::digital), value / 100.0f) << value;
         EXPECT_EQ (engine.mixAmt, value / 100.0f) << value;
         EXPECT_EQ (engine.widthAmt, value / 100.0f) << value;
 
@@ -152,7 +152,7 @@ TEST (EffectEngine, PercentControlsBecomeFactorsByDividingByHundred)
         params.magnitude = value;
         prepareEngine (engine, params);
         engine.process (l, r, 1);
-        EXPECT_EQ (engine.effectiveAmount[EffectEngine::digitalModule], value / 100.0f) << "magnitude " << value;
+        EXPECT_EQ (engine.amountOf (ModuleId::digital), value / 100.0f) << "magnitude " << value;
     }
 }
 
@@ -266,8 +266,8 @@ TEST (EffectEngine, FluxMovesTheEffectiveAmountWithinSixtyFivePercent)
     {
         float l[64] = {}, r[64] = {};
         engine.process (l, r, 64);
-        lowest = std::min (lowest, engine.effectiveAmount[EffectEngine::magneticModule]);
-        highest = std::max (highest, engine.effectiveAmount[EffectEngine::magneticModule]);
+        lowest = std::min (lowest, engine.amountOf (ModuleId::magnetic));
+        highest = std::max (highest, engine.amountOf (ModuleId::magnetic));
     }
     EXPECT_GE (lowest, 0.4f * 0.35f - 1e-4f);
     EXPECT_LE (highest, 0.4f * 1.65f + 1e-4f);
@@ -287,7 +287,7 @@ TEST (EffectEngine, WobbleRatesFollowTheDriftWithinTheirLimits)
     {
         float l[64] = {}, r[64] = {};
         engine.process (l, r, 64);
-        const float d = engine.driftValue[EffectEngine::wobbleModule];
+        const float d = engine.driftValueOf (ModuleId::wobble);
         ASSERT_NEAR (engine.wowHz, std::clamp ((1.0f + 0.5f * d) * 3.0f, 0.05f, 6.0f), 1e-5f);
         ASSERT_NEAR (engine.flutHz, std::clamp ((1.0f + 0.35f * d) * 20.0f, 1.0f, 30.0f), 1e-5f);
         ASSERT_GE (engine.wowHz, 1.5f - 1e-4f);

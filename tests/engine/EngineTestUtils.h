@@ -9,7 +9,7 @@
 inline ParamSnapshot framingOnlySnapshot()
 {
     ParamSnapshot p;
-    p.noiseOn = p.wobOn = p.disOn = p.digOn = p.spaceOn = p.magOn = false;
+    switchAllModules (p, false);
     p.eqOn = false;
     return p;
 }

@@ -116,7 +116,7 @@ TEST (SpaceReverb, FluxHoldsTheDecayAtItsEndStop)
     params.spaceFlux = 100.0f;
     EffectEngine engine;
     prepareEngine (engine, params);
-    auto& drift = engine.drift[EffectEngine::spaceModule];
+    auto& drift = engine.driftOf (ModuleId::space);
     drift.current = drift.target = 1.0f;
     drift.countdown = 1000;
     std::vector<float> left (16, 0.0f), right (16, 0.0f);

@@ -260,7 +260,7 @@ TEST (WobbleModule, FluxKeepsTheRatesWithinTheirLimits)
         params.flutRate = c.flutRate;
         EffectEngine engine;
         prepareEngine (engine, params);
-        auto& drift = engine.drift[EffectEngine::wobbleModule];
+        auto& drift = engine.driftOf (ModuleId::wobble);
         drift.current = drift.target = c.drift;
         drift.countdown = 1000;
         std::vector<float> left (16, 0.0f), right (16, 0.0f);

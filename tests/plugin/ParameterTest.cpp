@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 
 namespace
@@ -318,4 +320,27 @@ TEST (ParameterTable, NoSnapshotFieldIsLeftWithoutAParameter)
         end = place.offset + place.size;
     }
     EXPECT_LT (sizeof (ParamSnapshot) - end, alignof (ParamSnapshot)) << "an unbound field at the end";
+}
+
+// Each module's switch, amount and FLUX are found from its description, and
+// are the parameters its panel and the host name after it.
+TEST (ParameterTable, EveryModuleFindsItsSwitchAmountAndFlux)
+{
+    const std::map<ModuleId, std::vector<const char*>> expected{
+        { ModuleId::noise, { "noiseOn", "noiseAmt", "noiseFlux" } },
+        { ModuleId::wobble, { "wobOn", "wobAmt", "wobFlux" } },
+        { ModuleId::distort, { "disOn", "disAmt", "disFlux" } },
+        { ModuleId::digital, { "digOn", "digAmt", "digFlux" } },
+        { ModuleId::space, { "spaceOn", "spaceAmt", "spaceFlux" } },
+        { ModuleId::magnetic, { "magOn", "magAmt", "magFlux" } },
+    };
+    ASSERT_EQ (expected.size(), moduleDescriptions.size());
+    for (const auto& module : moduleDescriptions)
+    {
+        const auto ids = moduleParameterIds (module.id);
+        const auto& want = expected.at (module.id);
+        EXPECT_EQ (ids.on, want[0]) << module.name;
+        EXPECT_EQ (ids.amount, want[1]) << module.name;
+        EXPECT_EQ (ids.flux, want[2]) << module.name;
+    }
 }

@@ -13,15 +13,13 @@ namespace
 constexpr int numNoiseTypes = 6;
 constexpr int numDistortTypes = 4;
 
-ParamSnapshot withModules (bool noise, bool distort, bool digital, bool wobble, bool magnetic, bool space, bool eq)
+// Only the modules named on (the EQ as asked).
+ParamSnapshot withModules (std::initializer_list<ModuleId> on, bool eq)
 {
     ParamSnapshot p;
-    p.noiseOn = noise;
-    p.disOn = distort;
-    p.digOn = digital;
-    p.wobOn = wobble;
-    p.magOn = magnetic;
-    p.spaceOn = space;
+    switchAllModules (p, false);
+    for (const auto id : on)
+        switchModule (p, id, true);
     p.eqOn = eq;
     return p;
 }
@@ -48,7 +46,7 @@ ParamSnapshot turned (ParamSnapshot p, Knobs knobs, int noiseType, int distortTy
 // on one setting and off on the other, Flux moving all three.
 ParamSnapshot decisionHeavy (int noiseType, int distortType)
 {
-    auto p = turned (withModules (true, true, true, false, false, false, false),
+    auto p = turned (withModules ({ ModuleId::noise, ModuleId::distort, ModuleId::digital }, false),
                      { { &ParamSnapshot::noiseAmt, 70.0f },
                        { &ParamSnapshot::noiseFollow, 40.0f },
                        { &ParamSnapshot::noiseDuck, 20.0f },
@@ -258,7 +256,7 @@ std::vector<ReferenceScenario> referenceScenarios()
     resting.name = "modules-switched-off";
     resting.params = everythingAtFullFlux();
     resting.samples = 12000;
-    auto allOff = withModules (false, false, false, false, false, false, true);
+    auto allOff = withModules ({}, true);
     allOff.eqTone = 30.0f;
     resting.changes = { { 2400, allOff } };
     list.push_back (resting);
