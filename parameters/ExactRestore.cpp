@@ -1,4 +1,5 @@
 #include "parameters/ExactRestore.h"
+#include "parameters/StateFormat.h"
 
 #include "engine/ExactlyEqual.h"
 
@@ -12,9 +13,9 @@ void settleParametersOnState (juce::AudioProcessorValueTreeState& state, const j
         if (ranged == nullptr)
             continue;
         float target = ranged->getDefaultValue();
-        if (const auto* saved = savedState.getChildByAttribute ("id", ranged->getParameterID()))
+        if (const auto* saved = savedState.getChildByAttribute (StateFormat::idAttribute, ranged->getParameterID()))
         {
-            const auto plain = saved->getDoubleAttribute ("value", std::nan (""));
+            const auto plain = saved->getDoubleAttribute (StateFormat::valueAttribute, std::nan (""));
             if (! std::isfinite (plain))
                 continue; // a damaged value: the state's own restore has dealt with it
             target = ranged->convertTo0to1 (static_cast<float> (plain));

@@ -4,6 +4,7 @@
 #include "parameters/ExactRestore.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/ParameterLayout.h"
+#include "parameters/StateFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ TolvanGrishProcessor::TolvanGrishProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+    , apvts (*this, nullptr, StateFormat::rootTag, createParameterLayout())
     , snapshotReader (apvts)
     , presets (apvts, { [this] (const PresetValues& values) { beginSwitch (values); }, [this] { endSwitch(); } })
 {
@@ -418,6 +419,7 @@ void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = apvts.copyState().createXml())
     {
+        StateFormat::stamp (*xml);
         presets.writeState (*xml);
         copyXmlToBinary (*xml, destData);
     }
@@ -457,6 +459,12 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
     // settings stay.
     if (auto xml = readStateXml (data, sizeInBytes))
     {
+        // Whatever a later version saved that this one cannot hold is told,
+        // not silently dropped.
+        {
+            const std::lock_guard<std::mutex> lock (noticeLock);
+            lastRestoreNotice = StateFormat::readingNotice (StateFormat::inspect (*xml, apvts));
+        }
         // The waiting A/B setup is the preset manager's; the parameter state
         // (which user presets are saved from) holds the active one only.
         juce::XmlElement parameters (*xml);
@@ -471,6 +479,12 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
         beginSwitch ({});
         endSwitch();
     }
+}
+
+juce::String TolvanGrishProcessor::restoreNotice() const
+{
+    const std::lock_guard<std::mutex> lock (noticeLock);
+    return lastRestoreNotice;
 }
 
 juce::AudioProcessorParameter* TolvanGrishProcessor::getBypassParameter() const

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 // The object the host talks to. Its work per block is framing: one parameter
@@ -53,6 +54,11 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // What the last restored state held that this version could not load
+    // (a project from a later version), for the user; empty when it loaded
+    // whole.
+    juce::String restoreNotice() const;
 
     // The settings inside a block that getStateInformation wrote, or nullptr
     // when the block is not one (damaged, cut short, not text).
@@ -173,6 +179,9 @@ private:
     bool playedSincePrepare = false; // audio thread: a block has sounded since prepareToPlay
 
     PresetManager presets;
+
+    mutable std::mutex noticeLock;
+    juce::String lastRestoreNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvanGrishProcessor)
 };

@@ -1,12 +1,7 @@
 #include "presets/PresetManager.h"
+#include "parameters/StateFormat.h"
 
 #include "presets/FactoryPresets.h"
-
-namespace
-{
-constexpr const char* programAttribute = "presetProgram";
-constexpr const char* nameAttribute = "presetName";
-} // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, SwitchHooks hooks)
     : state (stateToUse), switchHooks (std::move (hooks))
@@ -122,7 +117,7 @@ juce::Result PresetManager::saveUser (const juce::String& name)
         return juce::Result::fail ("the settings could not be read");
     // A restored project leaves its program on the state; a preset file has
     // no place in the host's program list.
-    xml->removeAttribute (programAttribute);
+    xml->removeAttribute (StateFormat::programAttribute);
     if (auto result = userFolder.save (name, *xml); ! result)
         return result;
     const juce::ScopedLock scoped (lock);
@@ -163,18 +158,18 @@ bool PresetManager::isModified() const
 
 void PresetManager::writeState (juce::XmlElement& stateXml) const
 {
-    stateXml.setAttribute (programAttribute, currentProgram.load());
-    stateXml.setAttribute (nameAttribute, getCurrentName());
+    stateXml.setAttribute (StateFormat::programAttribute, currentProgram.load());
+    stateXml.setAttribute (StateFormat::nameAttribute, getCurrentName());
     const juce::ScopedLock scoped (lock);
     SetupPairIO::write (stateXml, state, activeSetup, waitingSetup);
 }
 
 void PresetManager::readState (const juce::XmlElement& stateXml)
 {
-    int program = stateXml.getIntAttribute (programAttribute, 0);
+    int program = stateXml.getIntAttribute (StateFormat::programAttribute, 0);
     if (program < 0 || program >= getNumPrograms())
         program = 0;
-    auto name = stateXml.getStringAttribute (nameAttribute).trim();
+    auto name = stateXml.getStringAttribute (StateFormat::nameAttribute).trim();
     if (name.isEmpty() || UserPresetFolder::checkName (name).isNotEmpty())
         name = getProgramName (program);
 

@@ -1,4 +1,5 @@
 #include "presets/PresetValues.h"
+#include "parameters/StateFormat.h"
 
 #include "engine/ExactlyEqual.h"
 #include "parameters/ParameterIDs.h"
@@ -84,14 +85,14 @@ juce::Result fromFactory (const juce::AudioProcessorValueTreeState& state, int i
 juce::Result fromXml (const juce::AudioProcessorValueTreeState& state, const juce::XmlElement& xml,
                       PresetValues& values)
 {
-    if (! xml.hasTagName ("PARAMETERS"))
+    if (! xml.hasTagName (StateFormat::rootTag))
         return juce::Result::fail ("not a Tolvane Grish preset (its settings are called \"" + xml.getTagName() + "\")");
 
     auto result = defaults (state);
     int known = 0;
-    for (auto* param : xml.getChildWithTagNameIterator ("PARAM"))
+    for (auto* param : xml.getChildWithTagNameIterator (StateFormat::parameterTag))
     {
-        const auto id = param->getStringAttribute ("id");
+        const auto id = param->getStringAttribute (StateFormat::idAttribute);
         auto* parameter = state.getParameter (id);
         // Another version may know parameters this one does not; they are
         // left out. The bypass and HQ are never part of a preset.
@@ -101,9 +102,11 @@ juce::Result fromXml (const juce::AudioProcessorValueTreeState& state, const juc
         if (isInstanceSetting (id))
             continue;
         double plain = 0.0;
-        if (! param->hasAttribute ("value") || ! parsePlainNumber (param->getStringAttribute ("value"), plain) ||
+        if (! param->hasAttribute (StateFormat::valueAttribute) ||
+            ! parsePlainNumber (param->getStringAttribute (StateFormat::valueAttribute), plain) ||
             ! fitsParameter (*parameter, plain))
-            return juce::Result::fail ("the value of " + id + " (\"" + param->getStringAttribute ("value") +
+            return juce::Result::fail ("the value of " + id + " (\"" +
+                                       param->getStringAttribute (StateFormat::valueAttribute) +
                                        "\") does not fit that parameter");
         result[id] = storedForm (*parameter, static_cast<float> (plain));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/StateFormat.h"
 #include "presets/PresetValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,7 +24,7 @@ inline constexpr int setupA = 0, setupB = 1;
 // The name of the state's element that holds the waiting setup. The
 // parameter state never sees it: it is taken out before the parameters are
 // restored, and preset files never get it.
-inline constexpr const char* elementName = "SETUPS";
+inline constexpr const char* elementName = StateFormat::setupsTag;
 
 // Adds to a saved state which setup is active and the waiting setup, with
 // its values in plain units as the state holds the active one's:

@@ -1,4 +1,5 @@
 #include "presets/UserPresetFolder.h"
+#include "parameters/StateFormat.h"
 
 #include "parameters/SettingsFolder.h"
 
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr const char* nameAttribute = "presetName";
 
 juce::Result writeText (const juce::File& file, const juce::String& text)
 {
@@ -101,7 +101,8 @@ juce::Result UserPresetFolder::save (const juce::String& name, const juce::XmlEl
         return juce::Result::fail ("cannot create the preset folder " + folder.getFullPathName());
 
     juce::XmlElement xml (stateXml);
-    xml.setAttribute (nameAttribute, name.trim());
+    xml.setAttribute (StateFormat::nameAttribute, name.trim());
+    StateFormat::stamp (xml);
     return writeText (fileFor (name), xml.toString());
 }
 
@@ -117,7 +118,7 @@ juce::Result UserPresetFolder::rename (const UserPreset& preset, const juce::Str
     const auto target = fileFor (newName);
     if (target.exists() && target != preset.file)
         return juce::Result::fail ("a preset named \"" + newName.trim() + "\" already exists");
-    xml->setAttribute (nameAttribute, newName.trim());
+    xml->setAttribute (StateFormat::nameAttribute, newName.trim());
     if (auto result = writeText (target, xml->toString()); ! result)
         return result;
     if (target != preset.file && ! preset.file.deleteFile())
@@ -155,7 +156,7 @@ juce::Result UserPresetFolder::read (const juce::File& file, std::unique_ptr<juc
     auto parsed = juce::parseXML (bytes.toString());
     if (parsed == nullptr)
         return juce::Result::fail (path + " is not a preset file (not readable XML)");
-    auto fileName = parsed->getStringAttribute (nameAttribute, file.getFileNameWithoutExtension()).trim();
+    auto fileName = parsed->getStringAttribute (StateFormat::nameAttribute, file.getFileNameWithoutExtension()).trim();
     if (const auto problem = checkName (fileName); problem.isNotEmpty())
         return juce::Result::fail (path + ": " + problem);
     xml = std::move (parsed);

@@ -138,6 +138,10 @@ int main (int argc, char* argv[])
     for (const auto& preset : presets)
         if (! configureProcessor (processor, setup, preset, error))
             return fail (error);
+    // A state from a later version renders with what this one can load.
+    if (const auto notice = processor.restoreNotice(); notice.isNotEmpty() && ! options.quiet)
+        std::fprintf (stderr, "grish-render: warning: %s: %s\n", options.stateIn.getFullPathName().toRawUTF8(),
+                      notice.toRawUTF8());
     if (options.stateOut != juce::File())
     {
         if (presets.size() > 1)
