@@ -56,8 +56,13 @@ HostGate::Admission HostGate::admit()
 {
     if (insideCallOnThisThread())
         return Admission::reentered;
-    if (! mutex.try_lock_for (patience))
-        return Admission::wouldHang;
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    while (! mutex.try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return Admission::wouldHang;
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
     owner.store (std::this_thread::get_id());
     depth = 1;
     current.store ("the host's answer to a callback");
@@ -225,12 +230,25 @@ void RunLoop::pump (std::chrono::milliseconds duration)
 }
 
 // ---------------------------------------------------------------------------
+void Handler::forgetPlugin()
+{
+    const std::lock_guard<std::mutex> owner (ownerLock);
+    plugin = nullptr;
+}
+
 bool Handler::record (Callback call)
 {
-    call.onHostThread = std::this_thread::get_id() == plugin.hostThread();
     call.afterDetach = detached.load();
-    call.duringCall = plugin.gate().currentCall();
-    call.admission = plugin.gate().admit();
+    if (plugin == nullptr)
+    {
+        call.duringCall = "(the instance was gone)";
+        const std::lock_guard<std::mutex> lock (callsLock);
+        recorded.push_back (std::move (call));
+        return false;
+    }
+    call.onHostThread = std::this_thread::get_id() == plugin->hostThread();
+    call.duringCall = plugin->gate().currentCall();
+    call.admission = plugin->gate().admit();
     const bool admitted = call.admission == HostGate::Admission::admitted;
     {
         const std::lock_guard<std::mutex> lock (callsLock);
@@ -241,78 +259,87 @@ bool Handler::record (Callback call)
 
 tresult PLUGIN_API Handler::beginEdit (ParamID id)
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "beginEdit", 0, id }))
-        plugin.gate().release();
+        plugin->gate().release();
     return kResultOk;
 }
 
 tresult PLUGIN_API Handler::performEdit (ParamID id, ParamValue valueNormalized)
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "performEdit", 0, id, valueNormalized }))
-        plugin.gate().release();
+        plugin->gate().release();
     return kResultOk;
 }
 
 tresult PLUGIN_API Handler::endEdit (ParamID id)
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "endEdit", 0, id }))
-        plugin.gate().release();
+        plugin->gate().release();
     return kResultOk;
 }
 
 tresult PLUGIN_API Handler::restartComponent (int32 flags)
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (! record ({ "restartComponent", flags }))
         return kResultOk;
     // A word that set out before the host took its handler back may land
     // after the instance is gone: there is nothing left to read again.
-    if (plugin.isTerminated())
+    if (plugin->isTerminated())
     {
-        plugin.gate().release();
+        plugin->gate().release();
         return kResultOk;
     }
     // As a host does: read the values again and send the processor what
     // moved; a new latency takes the processor down and up again.
     if ((flags & kParamValuesChanged) != 0)
-        plugin.reconcileShadow();
+        plugin->reconcileShadow();
     if ((flags & kLatencyChanged) != 0)
-        plugin.restartProcessing();
-    plugin.gate().release();
+        plugin->restartProcessing();
+    plugin->gate().release();
     return kResultOk;
 }
 
 tresult PLUGIN_API Handler::setDirty (TBool)
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "setDirty" }))
-        plugin.gate().release();
+        plugin->gate().release();
     return kResultOk;
 }
 
 tresult PLUGIN_API Handler::requestOpenEditor (FIDString)
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "requestOpenEditor" }))
-        plugin.gate().release();
+        plugin->gate().release();
     return kResultFalse;
 }
 
 tresult PLUGIN_API Handler::startGroupEdit()
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "startGroupEdit" }))
-        plugin.gate().release();
+        plugin->gate().release();
     return kResultOk;
 }
 
 tresult PLUGIN_API Handler::finishGroupEdit()
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "finishGroupEdit" }))
-        plugin.gate().release();
+        plugin->gate().release();
     return kResultOk;
 }
 
 tresult PLUGIN_API Handler::resizeView (IPlugView*, ViewRect* newSize)
 {
+    const std::lock_guard<std::mutex> owner (ownerLock);
     if (record ({ "resizeView" }))
-        plugin.gate().release();
+        plugin->gate().release();
     return newSize != nullptr ? kResultTrue : kInvalidArgument;
 }
 
@@ -324,13 +351,17 @@ tresult PLUGIN_API Handler::queryInterface (const TUID iid, void** obj)
         *obj = static_cast<IComponentHandler2*> (this);
     else if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid))
         *obj = static_cast<IPlugFrame*> (this);
-    else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
-        *obj = static_cast<Linux::IRunLoop*> (&plugin.loop());
+    else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid) && plugin != nullptr)
+        *obj = static_cast<Linux::IRunLoop*> (&plugin->loop());
     else
     {
         *obj = nullptr;
         return kNoInterface;
     }
+    // The interface handed out is a reference of its own (the run loop
+    // counts none).
+    if (! FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+        addRef();
     return kResultOk;
 }
 
@@ -350,8 +381,8 @@ bool Handler::waitFor (const std::function<bool (const std::vector<Callback>&)>&
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        if (plugin.loop().hasHandlers())
-            plugin.loop().pump (std::chrono::milliseconds (10));
+        if (plugin != nullptr && plugin->loop().hasHandlers())
+            plugin->loop().pump (std::chrono::milliseconds (10));
         else
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
@@ -466,7 +497,7 @@ Plugin::Plugin()
     }
     {
         HostGate::Call call (hostGate, "setComponentHandler");
-        controller->setComponentHandler (&callbacks);
+        controller->setComponentHandler (callbacks);
     }
     componentPoint = queryFrom<IConnectionPoint> (component);
     controllerPoint = queryFrom<IConnectionPoint> (controller);
@@ -509,6 +540,8 @@ Plugin::Plugin()
 Plugin::~Plugin()
 {
     terminate();
+    callbacks->forgetPlugin();
+    callbacks->release();
 }
 
 void Plugin::syncControllerFromComponent()
@@ -707,7 +740,7 @@ bool Plugin::openEditor()
     if (view == nullptr)
         return false;
     HostGate::Call call (hostGate, "IPlugView::attached");
-    view->setFrame (&callbacks);
+    view->setFrame (callbacks);
     return view->attached (reinterpret_cast<void*> (window), kPlatformTypeX11EmbedWindowID) == kResultOk;
 }
 
@@ -744,7 +777,7 @@ void Plugin::terminate()
     {
         HostGate::Call call (hostGate, "setComponentHandler (none)");
         controller->setComponentHandler (nullptr);
-        callbacks.detach();
+        callbacks->detach();
     }
     {
         HostGate::Call call (hostGate, "terminate");

@@ -84,7 +84,9 @@ public:
     bool insideCallOnThisThread() const { return owner.load() == std::this_thread::get_id(); }
 
 private:
-    std::timed_mutex mutex;
+    // A plain mutex polled with try_lock for the timed wait: the sanitizers
+    // see it (not every timed lock call is known to them).
+    std::mutex mutex;
     std::atomic<std::thread::id> owner{};
     std::atomic<const char*> current{ nullptr };
     int depth = 0; // nested host calls on the owning thread
@@ -172,13 +174,16 @@ private:
 class Plugin;
 
 // The host's side of one instance: its component handler and its editor's
-// frame. Every call is recorded; each checks the gate first.
+// frame. Every call is recorded; each checks the gate first. Counted by
+// reference, as a host's handler is: a call the plug-in set out with before
+// the host took the handler back may still arrive, after the instance is
+// gone, and finds it here (recorded, answered, acted on no more).
 class Handler : public Steinberg::Vst::IComponentHandler,
                 public Steinberg::Vst::IComponentHandler2,
                 public Steinberg::IPlugFrame
 {
 public:
-    explicit Handler (Plugin& owner) : plugin (owner) {}
+    explicit Handler (Plugin& owner) : plugin (&owner) {}
 
     tresult PLUGIN_API beginEdit (ParamID id) override;
     tresult PLUGIN_API performEdit (ParamID id, ParamValue valueNormalized) override;
@@ -191,8 +196,14 @@ public:
     tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
     tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+    Steinberg::uint32 PLUGIN_API release() override
+    {
+        const auto left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
 
     std::vector<Callback> calls() const;
     // Waits (serving the run loop, if one is attached) until `predicate`
@@ -200,12 +211,19 @@ public:
     bool waitFor (const std::function<bool (const std::vector<Callback>&)>& predicate,
                   std::chrono::milliseconds timeout);
     void detach() { detached = true; }
+    // The instance is gone: later calls are recorded only.
+    void forgetPlugin();
 
 private:
-    // Records the call; true when the host may act on it (it was admitted).
+    virtual ~Handler() = default;
+
+    // Records the call; true when the host may act on it (it was admitted,
+    // and then holds the gate). Called with ownerLock held.
     bool record (Callback call);
 
-    Plugin& plugin;
+    std::atomic<Steinberg::uint32> references{ 1 };
+    std::mutex ownerLock; // held through each call, so the instance is not torn down under one
+    Plugin* plugin;
     mutable std::mutex callsLock;
     std::vector<Callback> recorded;
     std::atomic<bool> detached{ false };
@@ -285,7 +303,7 @@ public:
     void terminate();
 
     HostGate& gate() { return hostGate; }
-    Handler& handler() { return callbacks; }
+    Handler& handler() { return *callbacks; }
     RunLoop& loop() { return runLoop; }
     std::thread::id hostThread() const { return hostThreadId; }
 
@@ -297,7 +315,7 @@ private:
     void syncControllerFromComponent();
 
     HostGate hostGate;
-    Handler callbacks{ *this };
+    Handler* callbacks = new Handler (*this); // counted by reference, released last
     RunLoop runLoop;
     std::thread::id hostThreadId = std::this_thread::get_id();
 
