@@ -327,6 +327,12 @@ struct Figures
     double truePeak = 0.0; // dBTP
 };
 
+// Rounded as printed, without a "-0.0".
+double tenths (double value)
+{
+    return std::round (value * 10.0) / 10.0 + 0.0;
+}
+
 // The material through a prepared instance, in blocks of 512 as a host plays
 // it; as long as it went in (the level a musician compares while it plays).
 juce::AudioBuffer<float> render (TolvanGrishProcessor& processor, const juce::AudioBuffer<float>& dry)
@@ -352,7 +358,8 @@ TEST (FactoryPresetLoudness, EveryPresetPlaysAtTheLevelItCameIn)
         const auto dry = measureLevels (material.audio, rate);
         ASSERT_NEAR (dry.integratedLufs, targetLufs, 0.05) << material.name;
         dryLufs.push_back (dry.integratedLufs);
-        std::printf ("dry %-10s %6.1f LUFS %6.1f dBTP\n", material.name, dry.integratedLufs, dry.truePeakDb);
+        std::printf ("dry %-10s %6.1f LUFS %6.1f dBTP\n", material.name, tenths (dry.integratedLufs),
+                     tenths (dry.truePeakDb));
     }
 
     // The instances are made and given their program here, on the message
@@ -392,7 +399,7 @@ TEST (FactoryPresetLoudness, EveryPresetPlaysAtTheLevelItCameIn)
         for (size_t m = 0; m < materials.size(); ++m)
         {
             const auto& f = figures[preset * materials.size() + m];
-            std::printf (" | %+5.1f %+6.1f ", f.lu, f.truePeak);
+            std::printf (" | %+5.1f %+6.1f ", tenths (f.lu), tenths (f.truePeak));
         }
         std::printf ("%s\n", preset == 0 ? "  (every control at its default: not held)" : "");
     }
