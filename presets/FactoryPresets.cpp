@@ -4,9 +4,15 @@
 
 const std::vector<FactoryPreset>& factoryPresets()
 {
-    // Output levels are trimmed so that every sound plays within a few dB of
-    // "Default" on the demo groove: switching presets compares sounds, not
-    // loudness.
+    // Output levels (outGain, in 0.1 dB steps) are trimmed so that every sound
+    // but "Default" plays within 1.5 LU of what went in, EBU R128 integrated
+    // loudness on a mix of drums with bass, a held chord and a voice, with its
+    // true peak at most -1 dBTP there: a preset against the bypass, or against
+    // another preset, compares sounds, not loudness. A band-limited sound
+    // cannot match every source with one gain (Telephone is quieter than the
+    // dry drums and louder than the dry voice), so the mix is what is matched.
+    // tests/plugin/PresetLoudnessTest.cpp holds this and prints every figure.
+    // "Default" is every control at its default, at whatever level that gives.
     static const std::vector<FactoryPreset> table{
         { "Default", "Basic", "default", {} },
         { "Clean", "Basic", "clean", { { ParamIDs::magnitude, "0" } } },
@@ -23,7 +29,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::wobBalance, "35" },
             { ParamIDs::magAmt, "55" },
             { ParamIDs::magDropouts, "25" },
-            { ParamIDs::spaceAmt, "15" } } },
+            { ParamIDs::spaceAmt, "15" },
+            { ParamIDs::outGain, "-3.3" } } },
         { "Tape Warble Chorus",
           "Tape",
           nullptr,
@@ -39,8 +46,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::wobMix, "50" },
             { ParamIDs::magAmt, "20" },
             { ParamIDs::spaceAmt, "20" },
-            { ParamIDs::spaceStereo, "90" },
-            { ParamIDs::outGain, "2" } } },
+            { ParamIDs::spaceStereo, "90" } } },
         { "Stretched Reel",
           "Tape",
           nullptr,
@@ -56,7 +62,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::magAmt, "40" },
             { ParamIDs::magBalance, "30" },
             { ParamIDs::eqHigh, "12000" },
-            { ParamIDs::spaceAmt, "12" } } },
+            { ParamIDs::spaceAmt, "12" },
+            { ParamIDs::outGain, "-4.4" } } },
         { "Fourth Generation Dub",
           "Tape",
           nullptr,
@@ -73,7 +80,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqLow, "60" },
             { ParamIDs::eqHigh, "8000" },
             { ParamIDs::eqTone, "-20" },
-            { ParamIDs::spaceAmt, "10" } } },
+            { ParamIDs::spaceAmt, "10" },
+            { ParamIDs::outGain, "-4" } } },
 
         { "Dusty Record",
           "Vinyl",
@@ -87,7 +95,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqLow, "80" },
             { ParamIDs::eqHigh, "9000" },
             { ParamIDs::spaceAmt, "10" },
-            { ParamIDs::outGain, "2" } } },
+            { ParamIDs::outGain, "-1.2" } } },
         { "Old 78",
           "Vinyl",
           nullptr,
@@ -105,7 +113,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqHigh, "5000" },
             { ParamIDs::width, "0" },
             { ParamIDs::spaceAmt, "8" },
-            { ParamIDs::outGain, "11" } } },
+            { ParamIDs::outGain, "4.1" } } },
         { "Crackle Bed",
           "Vinyl",
           nullptr,
@@ -134,7 +142,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqLow, "60" },
             { ParamIDs::eqHigh, "10000" },
             { ParamIDs::eqTone, "-15" },
-            { ParamIDs::spaceAmt, "15" } } },
+            { ParamIDs::spaceAmt, "15" },
+            { ParamIDs::outGain, "-3.7" } } },
 
         { "Broken Sampler",
           "Digital",
@@ -146,7 +155,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::noiseAmt, "20" },
             { ParamIDs::wobOn, "off" },
             { ParamIDs::spaceAmt, "20" },
-            { ParamIDs::magAmt, "20" } } },
+            { ParamIDs::magAmt, "20" },
+            { ParamIDs::outGain, "-5.6" } } },
         { "8-Bit Game",
           "Digital",
           nullptr,
@@ -172,7 +182,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::wobOn, "off" },
             { ParamIDs::magAmt, "15" },
             { ParamIDs::spaceAmt, "12" },
-            { ParamIDs::outGain, "2" } } },
+            { ParamIDs::outGain, "-1.3" } } },
         { "Aliased Keys",
           "Digital",
           nullptr,
@@ -185,7 +195,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::digFlux, "40" },
             { ParamIDs::wobAmt, "20" },
             { ParamIDs::magOn, "off" },
-            { ParamIDs::spaceAmt, "25" } } },
+            { ParamIDs::spaceAmt, "25" },
+            { ParamIDs::outGain, "-2.4" } } },
 
         { "Telephone",
           "Broadcast",
@@ -202,7 +213,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqLow, "400" },
             { ParamIDs::eqHigh, "3400" },
             { ParamIDs::width, "0" },
-            { ParamIDs::outGain, "12" } } },
+            { ParamIDs::outGain, "4.7" } } },
         { "AM Radio",
           "Broadcast",
           nullptr,
@@ -219,7 +230,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqLow, "200" },
             { ParamIDs::eqHigh, "4500" },
             { ParamIDs::width, "0" },
-            { ParamIDs::outGain, "8.5" } } },
+            { ParamIDs::outGain, "1.5" } } },
         { "VHS Memory",
           "Broadcast",
           nullptr,
@@ -234,7 +245,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::magDropouts, "35" },
             { ParamIDs::eqHigh, "11000" },
             { ParamIDs::eqTone, "-10" },
-            { ParamIDs::spaceAmt, "20" } } },
+            { ParamIDs::spaceAmt, "20" },
+            { ParamIDs::outGain, "-3.7" } } },
         { "Walkie-Talkie",
           "Broadcast",
           nullptr,
@@ -252,7 +264,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqLow, "500" },
             { ParamIDs::eqHigh, "2800" },
             { ParamIDs::width, "0" },
-            { ParamIDs::outGain, "11" } } },
+            { ParamIDs::outGain, "3.3" } } },
 
         { "Small Room Haze",
           "Rooms",
@@ -264,7 +276,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::magAmt, "15" },
             { ParamIDs::spaceAmt, "35" },
             { ParamIDs::spaceDecay, "25" },
-            { ParamIDs::spacePre, "10" } } },
+            { ParamIDs::spacePre, "10" },
+            { ParamIDs::outGain, "-2" } } },
         { "Faded Hall",
           "Rooms",
           nullptr,
@@ -279,7 +292,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::spacePre, "40" },
             { ParamIDs::spaceFocus, "-30" },
             { ParamIDs::spaceFlux, "30" },
-            { ParamIDs::outGain, "-4" } } },
+            { ParamIDs::outGain, "-6.6" } } },
         { "Underwater Dream",
           "Rooms",
           nullptr,
@@ -296,7 +309,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::spaceFocus, "-60" },
             { ParamIDs::eqHigh, "3000" },
             { ParamIDs::eqTone, "-30" },
-            { ParamIDs::outGain, "-3.5" } } },
+            { ParamIDs::outGain, "-5.1" } } },
         { "Distant Memory",
           "Rooms",
           nullptr,
@@ -314,7 +327,7 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::eqLow, "120" },
             { ParamIDs::eqHigh, "7000" },
             { ParamIDs::mix, "85" },
-            { ParamIDs::outGain, "2.5" } } },
+            { ParamIDs::outGain, "-2" } } },
 
         { "Mix Bus Glue",
           "Subtle",
@@ -327,7 +340,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::wobAmt, "5" },
             { ParamIDs::magAmt, "10" },
             { ParamIDs::magDropouts, "0" },
-            { ParamIDs::spaceOn, "off" } } },
+            { ParamIDs::spaceOn, "off" },
+            { ParamIDs::outGain, "-2.6" } } },
         { "Warm Saturation",
           "Subtle",
           nullptr,
@@ -339,7 +353,8 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::wobOn, "off" },
             { ParamIDs::magOn, "off" },
             { ParamIDs::spaceOn, "off" },
-            { ParamIDs::eqTone, "-10" } } },
+            { ParamIDs::eqTone, "-10" },
+            { ParamIDs::outGain, "-3.2" } } },
         { "Light Tape Touch",
           "Subtle",
           nullptr,

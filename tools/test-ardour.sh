@@ -426,12 +426,12 @@ for format in "${formats[@]}"; do
         # What Ardour shows after the preset, against the preset's own values.
         values=$(grep '^VALUE-PRESET' "$work/$format-preset-full.log" | cut -f 4,5 | paste -sd';')
         wrong=
-        for want in "Width=0.000000" "Output=1.000000" "Distort Amount=0.400000" "Distort Type=0.666667" \
+        for want in "Width=0.000000" "Output=0.797222" "Distort Amount=0.400000" "Distort Type=0.666667" \
             "Wobble On=0.000000" "Magnetic On=0.000000" "Space On=0.000000" "Noise On=1.000000"; do
             [[ ";${values//	/=};" == *";$want;"* ]] || wrong+=" $want"
         done
         if [ -z "$wrong" ]; then
-            pass "VST3: Ardour shows the preset's values (Width 0, Output +12 dB, Diode at 40 %, WOBBLE/MAGNETIC/SPACE off)"
+            pass "VST3: Ardour shows the preset's values (Width 0, Output +4.7 dB, Diode at 40 %, WOBBLE/MAGNETIC/SPACE off)"
         else
             fail "VST3: after the preset Ardour does not show:$wrong"
         fi

@@ -1,7 +1,6 @@
 #include "editor/TolvanGrishEditor.h"
 #include "presets/FactoryPresets.h"
 #include "tests/plugin/ProcessorFixture.h"
-#include "tools/DemoSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,32 +8,6 @@
 
 namespace
 {
-double rmsDb (const juce::AudioBuffer<float>& audio)
-{
-    double sum = 0.0;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            sum += static_cast<double> (audio.getSample (ch, i)) * audio.getSample (ch, i);
-    return 10.0 * std::log10 (sum / (audio.getNumChannels() * audio.getNumSamples()) + 1e-30);
-}
-
-// The demo groove through a freshly prepared processor, in blocks of 512.
-double demoLevelDb (int program)
-{
-    TolvanGrishProcessor processor;
-    processor.setCurrentProgram (program);
-    processor.prepareToPlay (48000.0, 512);
-    auto audio = makeDemoSignal (48000.0, 4.0);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < audio.getNumSamples(); start += 512)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start,
-                                        std::min (512, audio.getNumSamples() - start));
-        processor.processBlock (block, midi);
-    }
-    return rmsDb (audio);
-}
-
 juce::MemoryBlock saveState (juce::AudioProcessor& processor)
 {
     juce::MemoryBlock state;
@@ -94,11 +67,10 @@ TEST (FactoryPresets, OrderIsFrozenAndNamesAreSafeEverywhere)
         EXPECT_EQ (findFactoryPreset (alias), index) << alias;
 }
 
-// Every preset loads completely over any earlier sound (no leftovers), never
-// touches bypass, and plays within 3 dB of "Default" on the demo groove.
-TEST (FactoryPresets, SetEveryValueAndStayLevelMatched)
+// Every preset loads completely over any earlier sound (no leftovers) and
+// never touches bypass. (Their levels are held in PresetLoudnessTest.cpp.)
+TEST (FactoryPresets, SetEveryValueAndLeaveBypassAlone)
 {
-    const double reference = demoLevelDb (0);
     for (int program = 0; program < static_cast<int> (factoryPresets().size()); ++program)
     {
         SCOPED_TRACE (factoryPresets()[static_cast<size_t> (program)].name);
@@ -116,8 +88,6 @@ TEST (FactoryPresets, SetEveryValueAndStayLevelMatched)
         EXPECT_EQ (f.processor.getCurrentProgram(), program);
         EXPECT_EQ (f.processor.getPresets().getCurrentName(), f.processor.getProgramName (program));
         EXPECT_FALSE (f.processor.getPresets().isModified());
-
-        EXPECT_NEAR (demoLevelDb (program), reference, 3.0);
     }
 }
 
