@@ -1,5 +1,7 @@
 #include "engine/EffectEngine.h"
+
 #include "engine/EngineUnits.h"
+#include "engine/ExactlyEqual.h"
 #include "engine/FloatLanes.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 namespace
 {
 constexpr double moduleSmoothingSeconds = 0.025;
+constexpr double lowMonoFadeSeconds = 0.02; // LOW MONO switched in or out
 constexpr double masterSmoothingSeconds = 0.03;
 constexpr double envelopeAttackSeconds = 0.005;
 constexpr double envelopeReleaseSeconds = 0.15;
@@ -64,6 +67,7 @@ void EffectEngine::prepare (double newSampleRate)
     // Each module's drift is seeded by its place in the list.
     for (int k = 0; k < numModules; ++k)
         drift[k].prepare (controlRate, k + 1);
+    reseed();
 
     const float moduleCoef = OnePole::coefficientFor (controlRate, moduleSmoothingSeconds);
     const float masterCoef = OnePole::coefficientFor (controlRate, masterSmoothingSeconds);
@@ -76,6 +80,7 @@ void EffectEngine::prepare (double newSampleRate)
                             &magnitudeSmoother, &lowCutEnableSmoother, &highCutEnableSmoother })
         smoother->coefficient = masterCoef;
 
+    lowMono.prepare (sampleRate, lowMonoFadeSeconds);
     lowCut.prepare (sampleRate, SmoothedBiquad::Type::highPass, butterworthQ);
     highCut.prepare (sampleRate, SmoothedBiquad::Type::lowPass, butterworthQ);
     lowShelf.prepare (sampleRate, SmoothedBiquad::Type::lowShelf, butterworthQ);
@@ -94,6 +99,17 @@ void EffectEngine::prepare (double newSampleRate)
     firstTick = true;
     std::fill (std::begin (effectiveAmount), std::end (effectiveAmount), 0.0f);
     setHighQuality (distort.isHighQuality());
+}
+
+void EffectEngine::reseed()
+{
+    seededVariation = params.variation;
+    const auto variation = variationOf (params.variation);
+    noise.reseed (variation);
+    wobble.reseed (variation);
+    magnetic.reseed (variation);
+    for (int k = 0; k < numModules; ++k)
+        drift[k].reseed (k + 1, variation);
 }
 
 void EffectEngine::updateModuleAmounts (float magnitudeNow)
@@ -142,6 +158,7 @@ void EffectEngine::controlTick()
     space.updateControl (spaceAmount, decay, percent (params.spaceStereo), params.spacePre, params.spaceFocus * 0.01f);
 
     updateEqTargets();
+    lowMono.setTargets (params.lowMonoOn, params.lowMonoHz, firstTick);
     firstTick = false;
 }
 
@@ -265,6 +282,8 @@ void EffectEngine::process (float* left, float* right, int n)
     // HQ is switched where a call starts; its path starts from silence.
     if (params.disHq != distort.isHighQuality())
         setHighQuality (params.disHq);
+    if (! exactlyEqual (params.variation, seededVariation))
+        reseed();
 
     // Every control tick starts a span of samples that share one set of
     // controls: the sample-wise front runs through the span, then WOBBLE and
@@ -397,13 +416,34 @@ void EffectEngine::runEq (int n)
 
 void EffectEngine::outputStage (float* left, float* right, int n)
 {
+    if (! lowMono.isActive())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float dryL = left[i];
+            const float dryR = right[i];
+            const float mid = 0.5f * (wetL[i] + wetR[i]);
+            const float side = 0.5f * (wetL[i] - wetR[i]) * widthAmt;
+            left[i] = ((mid + side - dryL) * mixAmt + dryL) * outGainLin;
+            right[i] = ((mid - side - dryR) * mixAmt + dryR) * outGainLin;
+        }
+        return;
+    }
+    // The same steps with the lows made mono between the mix and the output
+    // gain, so that the dry signal mixed back is kept in the middle too.
     for (int i = 0; i < n; ++i)
     {
         const float dryL = left[i];
         const float dryR = right[i];
         const float mid = 0.5f * (wetL[i] + wetR[i]);
         const float side = 0.5f * (wetL[i] - wetR[i]) * widthAmt;
-        left[i] = ((mid + side - dryL) * mixAmt + dryL) * outGainLin;
-        right[i] = ((mid - side - dryR) * mixAmt + dryR) * outGainLin;
+        left[i] = (mid + side - dryL) * mixAmt + dryL;
+        right[i] = (mid - side - dryR) * mixAmt + dryR;
+    }
+    lowMono.process (left, right, n);
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] *= outGainLin;
+        right[i] *= outGainLin;
     }
 }

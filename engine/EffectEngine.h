@@ -4,6 +4,7 @@
 #include "engine/DistortModule.h"
 #include "engine/EngineUnits.h"
 #include "engine/FluxDrift.h"
+#include "engine/LowMono.h"
 #include "engine/MagneticModule.h"
 #include "engine/ModuleDescription.h"
 #include "engine/NoiseGenerator.h"
@@ -13,6 +14,7 @@
 #include "engine/SmoothedBiquad.h"
 #include "engine/SpaceReverb.h"
 #include "engine/StereoDelay.h"
+#include "engine/VariationSeed.h"
 #include "engine/VizProbe.h"
 #include "engine/WobbleModule.h"
 
@@ -74,6 +76,10 @@ public:
 
     SmoothedBiquad lowCut, highCut, lowShelf, highShelf;
     bool eqWasActive = false;
+    LowMono lowMono;
+
+    // The variation the random sources were last seeded from.
+    float seededVariation = 0.0f;
 
     // Per module, in the order of moduleDescriptions.
     FluxDrift drift[numModules];
@@ -119,6 +125,10 @@ public:
     StereoDelay<maxLatency> dryDelay, postNoiseDelay;
 
 private:
+    // Every random source from the current variation's seeds: at prepare,
+    // and when the variation changes (the processor changes it at a silent
+    // point only).
+    void reseed();
     void controlTick();
     void updateModuleAmounts (float magnitudeNow);
     void updateEqTargets();

@@ -7,11 +7,16 @@ constexpr double glideSeconds = 0.9;
 constexpr WanderHold hold{ 0.7f, 1.8f };
 } // namespace
 
-void FluxDrift::prepare (double newControlRate, int generatorIndex)
+void FluxDrift::prepare (double newControlRate, int generatorIndex, std::uint32_t variation)
 {
-    rngState = static_cast<std::uint32_t> (generatorIndex) * seedStride;
+    reseed (generatorIndex, variation);
     controlRate = newControlRate;
     reset (controlRate, glideSeconds);
+}
+
+void FluxDrift::reseed (int generatorIndex, std::uint32_t variation)
+{
+    rngState = seedFor (variation, static_cast<std::uint32_t> (generatorIndex) * seedStride);
 }
 
 float FluxDrift::step()

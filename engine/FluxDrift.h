@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RandomWander.h"
+#include "engine/VariationSeed.h"
 
 #include <cstdint>
 
@@ -13,7 +14,10 @@ struct FluxDrift : RandomWander
     std::uint32_t rngState = 0;
     double controlRate = 3000.0;
 
-    // generatorIndex is 1 … 6 in module order; it picks the fixed seed.
-    void prepare (double newControlRate, int generatorIndex);
+    // generatorIndex is 1 … 6 in module order; it picks the fixed seed,
+    // which the instance's variation turns into its own (VariationSeed.h).
+    void prepare (double newControlRate, int generatorIndex, std::uint32_t variation = 0);
+    // Starts the random sequence over from the variation's seed.
+    void reseed (int generatorIndex, std::uint32_t variation);
     float step();
 };

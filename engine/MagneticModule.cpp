@@ -5,6 +5,7 @@
 #include "engine/FilterCorner.h"
 #include "engine/OnePole.h"
 #include "engine/SineOfFloat.h"
+#include "engine/VariationSeed.h"
 #include "engine/Xorshift.h"
 
 #include <algorithm>
@@ -49,10 +50,9 @@ constexpr float dropDepthSpread = 0.6f;
 void MagneticModule::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    const std::uint32_t seeds[2] = { leftSeed, leftSeed + rightSeedOffset };
+    reseed (0);
     for (int ch = 0; ch < 2; ++ch)
     {
-        rng[ch] = seeds[ch] != 0 ? seeds[ch] : 1u; // xorshift never leaves zero
         lp1State[ch] = lp2State[ch] = 0.0f;
         wander[ch].reset (sampleRate, wanderGlideSeconds);
         phase[ch] = ch == 0 ? 0.0f : rightPhaseStart;
@@ -65,6 +65,13 @@ void MagneticModule::prepare (double newSampleRate)
     stepsFor.forget(); // the steps depend on the rate
     fallCoef = OnePole::coefficientFor (sampleRate, dropFallSeconds);
     riseCoef = OnePole::coefficientFor (sampleRate, dropRiseSeconds);
+}
+
+void MagneticModule::reseed (std::uint32_t variation)
+{
+    const std::uint32_t seeds[2] = { leftSeed, leftSeed + rightSeedOffset };
+    for (int ch = 0; ch < 2; ++ch)
+        rng[ch] = seedFor (variation, seeds[ch]);
 }
 
 void MagneticModule::updateSteps (float rateHz, float dropouts)

@@ -37,6 +37,9 @@ struct MagneticModule
     MagneticModule() { prepare (sampleRate); }
 
     void prepare (double newSampleRate);
+    // Starts the dropouts' and the wander's random sequences over from the
+    // variation's seeds (VariationSeed.h); prepare starts them from variation 0's.
+    void reseed (std::uint32_t variation);
 
     // `count` stereo samples in place, all at one set of controls. amount is
     // the effective amount (0 … 1); balance 0 is wear only, 1 flutter only;

@@ -1,6 +1,7 @@
 #include "engine/NoiseGenerator.h"
 
 #include "engine/ExactlyEqual.h"
+#include "engine/VariationSeed.h"
 #include "engine/Xorshift.h"
 
 #include <algorithm>
@@ -59,11 +60,16 @@ void advancePhase (double& phase, double step)
 }
 } // namespace
 
-void NoiseGenerator::prepare (double newSampleRate)
+void NoiseGenerator::reseed (std::uint32_t variation)
+{
+    rngA = seedFor (variation, leftSeed);
+    rngB = seedFor (variation, rightSeed);
+}
+
+void NoiseGenerator::prepare (double newSampleRate, std::uint32_t variation)
 {
     sampleRate = newSampleRate;
-    rngA = leftSeed;
-    rngB = rightSeed;
+    reseed (variation);
     for (int ch = 0; ch < 2; ++ch)
     {
         burstEnv[ch] = 0.0f;

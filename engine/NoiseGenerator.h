@@ -7,8 +7,8 @@
 // Generated noise of six kinds: 0 Vinyl (hiss and crackle), 1 Tape (hiss),
 // 2 Hum (50 Hz mains with harmonics), 3 Static (bursts of crackle), 4 VHS
 // (band-limited breathing hiss plus the line whine), 5 Dust (sparse specks);
-// any other index gives Dust. Fixed seeds make a prepared generator repeat
-// exactly. Level, follow, duck and routing belong to the engine's noise stage.
+// any other index gives Dust. Seeds fixed per variation make a prepared
+// generator repeat exactly. Level, follow, duck and routing belong to the engine's noise stage.
 struct NoiseGenerator
 {
     enum Type
@@ -38,7 +38,9 @@ struct NoiseGenerator
     bool hasLineWhine = false;
     float toneSetting = -1.0f; // the tone the tone filters were set for; -1 before prepare
 
-    void prepare (double newSampleRate);
+    void prepare (double newSampleRate, std::uint32_t variation = 0);
+    // Starts the random sequences over from the variation's seeds.
+    void reseed (std::uint32_t variation);
 
     // tone01 in 0 … 1 moves the tone low-pass from 700 Hz to 16.8 kHz.
     void setTone (float tone01);

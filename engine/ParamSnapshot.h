@@ -74,4 +74,12 @@ struct ParamSnapshot
     float eqLow = 20.0f;
     float eqHigh = 20000.0f;
     float eqTone = 0.0f;
+
+    // Master: the lows below lowMonoHz kept in the middle
+    bool lowMonoOn = false;
+    float lowMonoHz = 150.0f;
+
+    // The instance's variation of every random source, a whole number (0:
+    // the fixed seeds); an instance setting, never part of a preset
+    float variation = 0.0f;
 };

@@ -1,6 +1,8 @@
 #include "engine/WobbleModule.h"
+
 #include "engine/EngineUnits.h"
 #include "engine/SineOfFloat.h"
+#include "engine/VariationSeed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +64,15 @@ void WobbleModule::prepare (double newSampleRate, DelayMemory& memory)
 
     wowPhase = 0.0f;
     flutPhase = 0.0f;
-    rng = wanderSeed;
+    reseed (0);
     wander.reset (sampleRate, wanderGlideSeconds);
     delayMs = 0.0f;
     depthInputs.forget(); // the rate is part of the depths
+}
+
+void WobbleModule::reseed (std::uint32_t variation)
+{
+    rng = seedFor (variation, wanderSeed);
 }
 
 void WobbleModule::updateDepths (float amount, float balance, float wowHz, float flutHz)

@@ -35,6 +35,9 @@ struct WobbleModule
     // The same with the lines reserved in `memory`, which the caller places
     // before the module runs.
     void prepare (double newSampleRate, DelayMemory& memory);
+    // Starts the wander's random sequence over from the variation's seed
+    // (VariationSeed.h); prepare starts it from variation 0's.
+    void reseed (std::uint32_t variation);
 
     // `count` stereo samples in place, all at one set of controls. amount is
     // the effective amount (0 … 1); balance 0 is wow only, 1 flutter only;

@@ -24,8 +24,9 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& 
     juce::NormalisableRange<float> range (spec.minimum, spec.maximum, spec.step);
     range.skew = skewForCentre (spec.minimum, spec.maximum, spec.skewCentre);
     range.symmetricSkew = false;
-    return std::make_unique<juce::AudioParameterFloat> (id, spec.name, range, spec.defaultValue,
-                                                        juce::AudioParameterFloatAttributes().withLabel (spec.unit));
+    return std::make_unique<juce::AudioParameterFloat> (
+        id, spec.name, range, spec.defaultValue,
+        juce::AudioParameterFloatAttributes().withLabel (spec.unit).withAutomatable (spec.automatable));
 }
 } // namespace
 

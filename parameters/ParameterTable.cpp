@@ -35,6 +35,12 @@ ParameterSpec instance (ParameterSpec spec)
     return spec;
 }
 
+ParameterSpec notAutomatable (ParameterSpec spec)
+{
+    spec.automatable = false;
+    return spec;
+}
+
 // A parameter added in the second release.
 ParameterSpec later (ParameterSpec spec)
 {
@@ -115,6 +121,14 @@ std::vector<ParameterSpec> makeTable()
         // new latency.
         later (instance (
         toggle  (disHq,       "Distort HQ",                                            false,         &P::disHq))),
+        // The master's lows kept in the middle, after WIDTH, before OUTPUT.
+        later (toggle (lowMonoOn, "Low Mono",                                          false,         &P::lowMonoOn)),
+        later (number (lowMonoHz, "Low Mono Freq",     60.0f,  300.0f,  1.0f,  150.0f, 150.0f,  "Hz", &P::lowMonoHz)),
+        // The instance's variation of its random sources (0: as every
+        // instance once was). Drawn when an instance is made, kept in its
+        // state, never moved by presets, A/B or automation.
+        later (instance (notAutomatable (
+        number  (variation,   "Variation",             0.0f,   999999.0f, 1.0f, 0.0f,  0.0f,    "",   &P::variation)))),
     };
     // clang-format on
 }

@@ -1,6 +1,8 @@
 #include "plugin/PluginProcessor.h"
 
 #include "editor/TolvanGrishEditor.h"
+#include "engine/ExactlyEqual.h"
+#include "engine/VariationSeed.h"
 #include "parameters/ExactRestore.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/ParameterLayout.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -32,6 +35,11 @@ TolvanGrishProcessor::TolvanGrishProcessor()
 {
     bypassParameter = apvts.getParameter (ParamIDs::bypass);
     hqParameter = apvts.getParameter (ParamIDs::disHq);
+    // Every new instance varies its random sources its own way, so that ten
+    // tracks of vinyl crackle do not crackle in step. A project restores the
+    // variation it saved; one saved before there were variations has none,
+    // and so keeps the sound it always had.
+    drawVariation();
     latencyReport.startTimer (latencyReportIntervalMs);
     scopeFrames.fill (ScopeFrame{});
     readSnapshot (engine.params);
@@ -139,10 +147,11 @@ void TolvanGrishProcessor::takeSettings()
     if (holdingSwitchSettings && writesSettled)
         holdingSwitchSettings = false;
     const auto& next = holdingSwitchSettings ? switchSettings : fresh;
-    if (next.disHq != engine.params.disHq)
+    if (next.disHq != engine.params.disHq || ! exactlyEqual (next.variation, engine.params.variation))
     {
-        // HQ moves the latency, dry signal and all: switched at a silent
-        // point as a preset is.
+        // HQ moves the latency, dry signal and all, and a new variation
+        // starts every random source over: switched at a silent point as a
+        // preset is.
         switchSettings = next;
         startSwitchFade();
         if (! playedSincePrepare)
@@ -189,6 +198,9 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
+    // Mono in, stereo out: the one input feeds both sides of the chain.
+    if (right != nullptr && getTotalNumInputChannels() == 1)
+        std::copy (left, left + numSamples, right);
 
     sanitiseInput (left, numSamples);
     if (right != nullptr)
@@ -494,10 +506,21 @@ juce::AudioProcessorParameter* TolvanGrishProcessor::getBypassParameter() const
 
 bool TolvanGrishProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    const auto input = layouts.getMainInputChannelSet();
     const auto output = layouts.getMainOutputChannelSet();
     if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
         return false;
-    return layouts.getMainInputChannelSet() == output;
+    // A mono track into the stereo chain keeps the stereo modules' width.
+    const bool monoToStereo = input == juce::AudioChannelSet::mono() && output == juce::AudioChannelSet::stereo();
+    return input == output || monoToStereo;
+}
+
+void TolvanGrishProcessor::drawVariation()
+{
+    std::random_device entropy;
+    const auto drawn = 1u + entropy() % static_cast<unsigned int> (maxVariation);
+    if (auto* parameter = apvts.getParameter (ParamIDs::variation))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (drawn)));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -114,6 +114,8 @@ private:
     void takeSettings();
     void startSwitchFade();
     void jumpToSwitchSettings();
+    // Message thread, while constructing: a variation of the instance's own.
+    void drawVariation();
     int samplesUntilSilent() const;
     float nextSwitchGain();
     void postScopeFrame (const ScopeFrame& frame);

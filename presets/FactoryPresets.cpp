@@ -341,7 +341,10 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::magAmt, "10" },
             { ParamIDs::magDropouts, "0" },
             { ParamIDs::spaceOn, "off" },
-            { ParamIDs::outGain, "-2.6" } } },
+            { ParamIDs::outGain, "-2.6" },
+            // Made for whole mixes: the lows stay centred, as in a club.
+            { ParamIDs::lowMonoOn, "on" },
+            { ParamIDs::lowMonoHz, "120" } } },
         { "Warm Saturation",
           "Subtle",
           nullptr,
@@ -354,7 +357,10 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::magOn, "off" },
             { ParamIDs::spaceOn, "off" },
             { ParamIDs::eqTone, "-10" },
-            { ParamIDs::outGain, "-3.2" } } },
+            { ParamIDs::outGain, "-3.2" },
+            // Made for whole mixes: the lows stay centred, as in a club.
+            { ParamIDs::lowMonoOn, "on" },
+            { ParamIDs::lowMonoHz, "120" } } },
         { "Light Tape Touch",
           "Subtle",
           nullptr,
@@ -367,7 +373,10 @@ const std::vector<FactoryPreset>& factoryPresets()
             { ParamIDs::magAmt, "15" },
             { ParamIDs::magDropouts, "5" },
             { ParamIDs::spaceAmt, "8" },
-            { ParamIDs::mix, "70" } } },
+            { ParamIDs::mix, "70" },
+            // Made for whole mixes: the lows stay centred, as in a club.
+            { ParamIDs::lowMonoOn, "on" },
+            { ParamIDs::lowMonoHz, "120" } } },
     };
     return table;
 }

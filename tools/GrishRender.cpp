@@ -119,6 +119,7 @@ int main (int argc, char* argv[])
     }
     RenderSetup setup;
     setup.setup = options.setup;
+    setup.seed = options.seed;
     setup.settings = options.settings;
     if (options.stateIn != juce::File())
     {

@@ -1,5 +1,6 @@
 #include "tools/RenderBatch.h"
 
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "tools/DemoSignal.h"
 #include "tools/SafeOutput.h"
@@ -170,8 +171,14 @@ juce::String shownPath (const juce::String& path)
 bool configureProcessor (TolvanGrishProcessor& processor, const RenderSetup& setup, const juce::String& preset,
                          juce::String& error)
 {
+    // Files render the same samples every time: the variation is the one
+    // given, else the state's, else 0 (never the one a new instance draws).
+    auto* variation = processor.apvts.getParameter (ParamIDs::variation);
+    variation->setValueNotifyingHost (variation->convertTo0to1 (0.0f));
     if (! setup.state.isEmpty())
         processor.setStateInformation (setup.state.getData(), static_cast<int> (setup.state.getSize()));
+    if (setup.seed)
+        variation->setValueNotifyingHost (variation->convertTo0to1 (static_cast<float> (*setup.seed)));
     if (setup.setup >= 0)
         processor.getPresets().switchSetup (setup.setup);
     if (preset.isNotEmpty() && ! loadNamedPreset (processor.getPresets(), preset, error))

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TolvanGrishProcessor;
@@ -16,6 +17,7 @@ struct RenderSetup
 {
     juce::MemoryBlock state; // --state (empty: none)
     int setup = -1;          // --setup
+    std::optional<int> seed; // --seed
     RenderSettings settings; // --set
 };
 

@@ -84,6 +84,9 @@ juce::String renderUsage()
            "                        --set eqHigh=8k --set noiseOn=off)\n"
            "  --state FILE          start from a saved plug-in state (applied before --set)\n"
            "  --setup A|B           render setup A or B of the --state file (default: the active one)\n"
+           "  --seed N              the variation of the random sources (noise, dropouts, drift),\n"
+           "                        0 to 999999; 0, the default, is the sound every instance had\n"
+           "                        before instances varied (a --state file brings its own)\n"
            "  --save-state FILE     write the settings used as a plug-in state file\n"
            "  --tail S              seconds of silence to run after the input, for reverb tails\n"
            "  --block N             processing block size, 1 to 8192 (default 512)\n"
@@ -156,6 +159,17 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
             if (! needValue (i, value))
                 return std::nullopt;
             (arg == "--state" ? options.stateIn : options.stateOut) = here.getChildFile (value);
+        }
+        else if (arg == "--seed")
+        {
+            if (! needValue (i, value))
+                return std::nullopt;
+            if (! value.containsOnly ("0123456789") || value.isEmpty() || value.length() > 6)
+            {
+                error = "--seed wants a whole number from 0 to 999999, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.seed = value.getIntValue();
         }
         else if (arg == "--setup")
         {

@@ -35,6 +35,7 @@ struct RenderOptions
     juce::File stateIn;           // --state: a saved plug-in state to start from
     juce::File stateOut;          // --save-state: where to write the settings used
     int setup = -1;               // --setup: the A/B setup of the state to render (-1: the active one)
+    std::optional<int> seed;      // --seed: the instance's variation (none: 0, or the --state file's)
     juce::StringArray presets;    // --preset, each a factory or user preset name, or a preset file
     int jobs = 0;                 // -j: files at once (0: as many as the cores the process may use)
     bool recursive = false;       // folders with their subfolders

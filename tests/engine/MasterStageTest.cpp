@@ -169,3 +169,111 @@ TEST (MasterStage, WidthAndMix)
         }
     }
 }
+
+namespace
+{
+// The left channel's and the right channel's correlation over the second half.
+double correlationOf (const std::vector<float>& left, const std::vector<float>& right)
+{
+    double ll = 0.0, rr = 0.0, lr = 0.0;
+    for (size_t i = left.size() / 2; i < left.size(); ++i)
+    {
+        ll += left[i] * left[i];
+        rr += right[i] * right[i];
+        lr += left[i] * right[i];
+    }
+    return lr / std::sqrt (ll * rr);
+}
+
+double levelDb (const std::vector<float>& signal)
+{
+    double sum = 0.0;
+    for (size_t i = signal.size() / 2; i < signal.size(); ++i)
+        sum += signal[i] * signal[i];
+    return 10.0 * std::log10 (sum / static_cast<double> (signal.size() / 2));
+}
+
+ParamSnapshot lowMonoAt (float hz)
+{
+    auto p = framingOnlySnapshot();
+    p.lowMonoOn = true;
+    p.lowMonoHz = hz;
+    return p;
+}
+} // namespace
+
+// LOW MONO keeps the lows in the middle and the highs as wide as they were;
+// a mono signal passes at its level at every frequency (the Linkwitz–Riley
+// halves sum flat).
+TEST (MasterStage, LowMonoCentresTheLowsAlone)
+{
+    const int n = 48000;
+    for (const float corner : { 60.0f, 150.0f, 300.0f })
+    {
+        SCOPED_TRACE (corner);
+        // A wide bass an octave below the corner: the channels a quarter cycle apart.
+        EffectEngine engine;
+        prepareEngine (engine, lowMonoAt (corner));
+        auto left = sine (n, corner / 2.0, 48000.0);
+        std::vector<float> right (left.size());
+        for (int i = 0; i < n; ++i)
+            right[static_cast<size_t> (i)] =
+                0.5f * static_cast<float> (std::cos (2.0 * 3.14159265358979323846 * corner / 2.0 * i / 48000.0));
+        runEngine (engine, left, right);
+        EXPECT_GT (correlationOf (left, right), 0.95) << "the lows come out centred";
+
+        // The same far above the corner stays as wide.
+        EffectEngine high;
+        prepareEngine (high, lowMonoAt (corner));
+        auto highLeft = sine (n, corner * 16.0, 48000.0);
+        std::vector<float> highRight (highLeft.size());
+        for (int i = 0; i < n; ++i)
+            highRight[static_cast<size_t> (i)] =
+                0.5f * static_cast<float> (std::cos (2.0 * 3.14159265358979323846 * corner * 16.0 * i / 48000.0));
+        runEngine (high, highLeft, highRight);
+        EXPECT_LT (std::abs (correlationOf (highLeft, highRight)), 0.05) << "the highs keep their width";
+
+        for (const double frequency : { corner / 4.0, static_cast<double> (corner), corner * 4.0 })
+            EXPECT_NEAR (measuredGainDb (lowMonoAt (corner), frequency), 0.0, 0.05) << frequency << " Hz, mono";
+    }
+}
+
+// Switched on and off, and moved, while a wide bass plays, the output never
+// jumps: every step between samples stays within what the signal itself
+// steps. Off and faded out it leaves the signal as it is, to the bit.
+TEST (MasterStage, LowMonoSwitchesAndMovesWithoutAClick)
+{
+    const int n = 48000;
+    auto left = sine (n, 70.0, 48000.0, 0.8f);
+    std::vector<float> right (left.size());
+    for (int i = 0; i < n; ++i)
+        right[static_cast<size_t> (i)] =
+            -0.8f * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * 70.0 * i / 48000.0));
+    const auto inLeft = left, inRight = right;
+
+    EffectEngine engine;
+    prepareEngine (engine, framingOnlySnapshot());
+    const auto steps = std::vector<std::pair<int, ParamSnapshot>>{
+        { 0, framingOnlySnapshot() }, { 6000, lowMonoAt (150.0f) },     { 18000, lowMonoAt (300.0f) },
+        { 30000, lowMonoAt (60.0f) }, { 36000, framingOnlySnapshot() },
+    };
+    for (size_t s = 0; s < steps.size(); ++s)
+    {
+        engine.params = steps[s].second;
+        const int from = steps[s].first, to = s + 1 < steps.size() ? steps[s + 1].first : n;
+        for (int start = from; start < to; start += 64)
+            engine.process (left.data() + start, right.data() + start, std::min (64, to - start));
+    }
+    const float signalStep =
+        0.8f * 2.0f * 3.14159265f * 70.0f / 48000.0f * 2.0f; // twice the steepest slope of the input
+    for (int i = 1; i < n; ++i)
+    {
+        ASSERT_LT (std::abs (left[static_cast<size_t> (i)] - left[static_cast<size_t> (i) - 1]), signalStep) << i;
+        ASSERT_LT (std::abs (right[static_cast<size_t> (i)] - right[static_cast<size_t> (i) - 1]), signalStep) << i;
+    }
+    // Centred while it was on (the bass in anti-phase nearly cancels).
+    EXPECT_LT (levelDb ({ left.begin() + 14000, left.begin() + 18000 }), levelDb (inLeft) - 20.0);
+    // Faded out and off again: the input itself.
+    for (int i = 44000; i < n; ++i)
+        ASSERT_EQ (left[static_cast<size_t> (i)], inLeft[static_cast<size_t> (i)]) << i;
+}

@@ -80,7 +80,7 @@ TEST_P (ModuleContract, GivesTheSameSoundWhateverTheCallSize)
     for (const int callSize : { 1, 7, 37, 63 })
     {
         const auto run = render (params, 48000.0, 0.15, callSize);
-        if (tolerance == 0.0f)
+        if (tolerance <= 0.0f)
         {
             EXPECT_EQ (run, reference) << "calls of " << callSize;
             continue;

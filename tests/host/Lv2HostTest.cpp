@@ -35,6 +35,9 @@ void apply (juce::AudioPluginInstance& plugin, const Settings& settings)
 std::vector<float> render (juce::AudioPluginInstance& plugin, const Settings& settings)
 {
     plugin.prepareToPlay (rate, block);
+    // Both formats with the variation every instance had before instances
+    // varied (each new one draws its own).
+    findParameter (plugin, "Variation")->setValue (0.0f);
     apply (plugin, settings);
     std::vector<float> out;
     juce::MidiBuffer midi;

@@ -166,7 +166,7 @@ TEST (Lv2Patch, GetIsAnsweredWithEveryValueInItsType)
     EXPECT_TRUE (plugin.run (false).empty()) << "nothing changed, nothing sent";
 
     const auto sent = plugin.run (true);
-    EXPECT_EQ (sent.size(), 54u);
+    EXPECT_EQ (sent.size(), 57u);
     const auto uri = [] (const char* id) { return std::string (GRISH_LV2_URI) + ":" + id; };
     const struct
     {

@@ -39,7 +39,7 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 55) << "54 of ours (the bypass among them) and the wrapper's program change";
+    ASSERT_EQ (params.size(), 58) << "57 of ours (the bypass among them) and the wrapper's program change";
 
     // Every parameter in creation order, with the text of its default value
     // as the host shows it.
@@ -98,15 +98,24 @@ TEST (Vst3Host, ListsEveryParameterWithRangesDefaultsAndItemTexts)
         { "Magnetic Stereo", "50.0" },
         { "Magnetic Flux", "0.0" },
         { "Distort HQ", "Off" },
+        { "Low Mono", "Off" },
+        { "Low Mono Freq", "150" },
+        { "Variation", nullptr }, // drawn by every new instance
         { "Program", "Default" },
     };
-    ASSERT_EQ (std::size (expected), 55u);
+    ASSERT_EQ (std::size (expected), 58u);
     for (size_t i = 0; i < std::size (expected); ++i)
     {
         auto* param = params[static_cast<int> (i)];
         EXPECT_EQ (param->getName (100), expected[i].first) << i;
-        EXPECT_EQ (param->getCurrentValueAsText(), expected[i].second) << expected[i].first;
+        if (expected[i].second != nullptr)
+            EXPECT_EQ (param->getCurrentValueAsText(), expected[i].second) << expected[i].first;
     }
+    const auto variation = findParameter (*plugin, "Variation")->getCurrentValueAsText();
+    EXPECT_TRUE (variation.containsOnly ("0123456789") && variation.getIntValue() >= 1 &&
+                 variation.getIntValue() <= 999999)
+        << variation;
+    EXPECT_FALSE (findParameter (*plugin, "Variation")->isAutomatable());
 
     auto* noiseType = findParameter (*plugin, "Noise Type");
     EXPECT_EQ (noiseType->getNumSteps(), 6);
@@ -141,10 +150,12 @@ TEST (Vst3Host, TheHostsBypassIsTheCrossfadedOne)
     EXPECT_NE (back.output.back(), back.input.back()) << "processing again";
 }
 
-TEST (Vst3Host, AcceptsMonoAndStereoButNotMonoToStereo)
+// Mono to mono, stereo to stereo and a mono track into stereo are
+// negotiated with the host; mono in, stereo out sounds exactly as stereo
+// does with the one input on both sides, so the stereo modules keep their
+// width on a mono track.
+TEST (Vst3Host, NegotiatesMonoStereoAndMonoIntoStereo)
 {
-    auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr);
     using Set = juce::AudioChannelSet;
     auto layout = [] (Set in, Set out)
     {
@@ -153,9 +164,49 @@ TEST (Vst3Host, AcceptsMonoAndStereoButNotMonoToStereo)
         l.outputBuses.add (out);
         return l;
     };
-    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
-    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    // One second of a tone through an instance in the layout, the same
+    // variation for each; each output channel's samples.
+    auto render = [&] (Set in, Set out)
+    {
+        std::vector<std::vector<float>> channels;
+        auto plugin = loadPlugin();
+        if (plugin == nullptr || ! plugin->setBusesLayout (layout (in, out)))
+            return channels;
+        findParameter (*plugin, "Variation")->setValue (0.0f);
+        plugin->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (std::max (in.size(), out.size()), 512);
+        juce::MidiBuffer midi;
+        channels.resize (static_cast<size_t> (out.size()));
+        for (int b = 0; b < 94; ++b)
+        {
+            for (int i = 0; i < 512; ++i)
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    buffer.setSample (ch, i, 0.4f * std::sin (0.031f * static_cast<float> (b * 512 + i)));
+            plugin->processBlock (buffer, midi);
+            for (int ch = 0; ch < out.size(); ++ch)
+                channels[static_cast<size_t> (ch)].insert (channels[static_cast<size_t> (ch)].end(),
+                                                           buffer.getReadPointer (ch),
+                                                           buffer.getReadPointer (ch) + 512);
+        }
+        plugin->releaseResources();
+        return channels;
+    };
+
+    const auto stereo = render (Set::stereo(), Set::stereo());
+    const auto mono = render (Set::mono(), Set::mono());
+    const auto monoIntoStereo = render (Set::mono(), Set::stereo());
+    ASSERT_EQ (stereo.size(), 2u);
+    ASSERT_EQ (mono.size(), 1u);
+    ASSERT_EQ (monoIntoStereo.size(), 2u) << "the host could not set mono in, stereo out";
+    EXPECT_EQ (monoIntoStereo, stereo) << "the mono input feeds both sides";
+    EXPECT_NE (monoIntoStereo[0], monoIntoStereo[1]) << "the stereo modules keep their width";
+    for (size_t i = 0; i < mono[0].size(); i += 997)
+        EXPECT_FLOAT_EQ (mono[0][i], 0.5f * (stereo[0][i] + stereo[1][i])) << "mono plays the stereo pair's average";
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
 }
 
 TEST (Vst3Host, StateSavedByOneInstanceRestoresInAnother)

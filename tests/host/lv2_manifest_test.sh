@@ -68,11 +68,11 @@ for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 enabled; do
 done
 [ "$(grep -c "lv2core#AudioPort" "$work/info.txt")" = 4 ] || fail "not four audio ports"
 
-# Every parameter of ours (54) is one the host may write, under its own ID.
+# Every parameter of ours (57) is one the host may write, under its own ID.
 awk '/patch#writable/ { inside = 1 } inside { print } inside && /[;.][[:space:]]*$/ { inside = 0 }' "$work/plugin.ttl" |
     grep -o "<$uri:[A-Za-z0-9_]*>" | sort -u >"$work/writable.txt"
 count=$(wc -l <"$work/writable.txt")
-[ "$count" = 54 ] || fail "$count writable parameters, expected 54"
+[ "$count" = 57 ] || fail "$count writable parameters, expected 57"
 for id in inGain bypass eqHigh noiseOn noiseType disType magFlux; do
     grep -qx "<$uri:$id>" "$work/writable.txt" || fail "parameter $id is not writable"
 done

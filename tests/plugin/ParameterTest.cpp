@@ -55,6 +55,12 @@ Expected added (Expected e)
     e.versionHint = 2;
     return e;
 }
+// Hosts do not automate it.
+Expected unautomated (Expected e)
+{
+    e.automatable = false;
+    return e;
+}
 
 // The whole parameter table, in the order hosts must list it.
 const std::vector<Expected> table = {
@@ -112,6 +118,9 @@ const std::vector<Expected> table = {
     pct ("magStereo", "Magnetic Stereo", 50),
     pct ("magFlux", "Magnetic Flux", 0),
     added (sw ("disHq", "Distort HQ", false)),
+    added (sw ("lowMonoOn", "Low Mono", false)),
+    added (flt ("lowMonoHz", "Low Mono Freq", 60, 300, 1, 0.706695f, 150, "Hz")),
+    unautomated (added (flt ("variation", "Variation", 0, 999999, 1, 1, 0, ""))),
 };
 } // namespace
 
@@ -119,8 +128,8 @@ TEST (Parameters, MatchTheTableInOrderWithDefaultsRangesAndLabels)
 {
     TolvanGrishProcessor processor;
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 54);
-    ASSERT_EQ (table.size(), 54u);
+    ASSERT_EQ (params.size(), 57);
+    ASSERT_EQ (table.size(), 57u);
 
     for (size_t i = 0; i < table.size(); ++i)
     {
@@ -134,7 +143,10 @@ TEST (Parameters, MatchTheTableInOrderWithDefaultsRangesAndLabels)
         EXPECT_FALSE (param->isMetaParameter());
         EXPECT_EQ (param->isAutomatable(), e.automatable);
         EXPECT_EQ (param->getLabel(), e.label);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (e.id)->load(), e.defaultValue);
+        if (e.id != std::string ("variation")) // drawn for every new instance
+        {
+            EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (e.id)->load(), e.defaultValue);
+        }
 
         const auto& range = param->getNormalisableRange();
         switch (e.kind)
@@ -256,7 +268,11 @@ TEST (ParameterTable, TheEngineStartsOnTheDeclaredDefaults)
             continue;
         SCOPED_TRACE (spec.id);
         EXPECT_FLOAT_EQ (snapshotValue (engineDefaults, spec.field), spec.defaultValue);
-        EXPECT_FLOAT_EQ (snapshotValue (fromParameters, spec.field), spec.defaultValue);
+        // A new instance draws a variation of its own.
+        if (spec.id != ParamIDs::variation)
+        {
+            EXPECT_FLOAT_EQ (snapshotValue (fromParameters, spec.field), spec.defaultValue);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/Xorshift.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/FactoryPresets.h"
 #include "tests/common/JuceTestRun.h"
@@ -335,6 +336,14 @@ double tenths (double value)
 
 // The material through a prepared instance, in blocks of 512 as a host plays
 // it; as long as it went in (the level a musician compares while it plays).
+// The figures are the same on every run: the variation every instance had
+// before instances varied (a new one draws its own).
+void pinVariation (TolvanGrishProcessor& processor)
+{
+    auto* variation = processor.apvts.getParameter (ParamIDs::variation);
+    variation->setValueNotifyingHost (variation->convertTo0to1 (0.0f));
+}
+
 juce::AudioBuffer<float> render (TolvanGrishProcessor& processor, const juce::AudioBuffer<float>& dry)
 {
     juce::AudioBuffer<float> audio (dry);
@@ -369,6 +378,7 @@ TEST (FactoryPresetLoudness, EveryPresetPlaysAtTheLevelItCameIn)
     for (size_t p = 0; p < presets.size() * materials.size(); ++p)
     {
         processors.push_back (std::make_unique<TolvanGrishProcessor>());
+        pinVariation (*processors.back());
         processors.back()->setCurrentProgram (static_cast<int> (p / materials.size()));
         processors.back()->prepareToPlay (rate, 512);
     }
@@ -415,6 +425,81 @@ TEST (FactoryPresetLoudness, EveryPresetPlaysAtTheLevelItCameIn)
         EXPECT_NEAR (f.lu, 0.0, matchedWithinLu) << "LU against the dry mix";
         EXPECT_LE (f.truePeak, highestTruePeakDb) << "dBTP on the mix";
     }
+}
+
+namespace
+{
+constexpr double lowBandHz = 150.0;
+
+struct LowBand
+{
+    double correlation = 1.0;   // of left and right below lowBandHz
+    double monoSumLossDb = 0.0; // the mono sum's low band against the channels'
+};
+
+// Left and right through a fourth-order low-pass at lowBandHz, then how alike
+// they are and what a mono sum of them keeps.
+LowBand lowBandOf (const juce::AudioBuffer<float>& audio)
+{
+    std::array<Biquad, 4> stages{ filter (Biquad::Kind::lowPass, lowBandHz, 0.5411961),
+                                  filter (Biquad::Kind::lowPass, lowBandHz, 1.3065630),
+                                  filter (Biquad::Kind::lowPass, lowBandHz, 0.5411961),
+                                  filter (Biquad::Kind::lowPass, lowBandHz, 1.3065630) };
+    double ll = 0.0, rr = 0.0, lr = 0.0, mm = 0.0;
+    // Past the first half second, where the preset's modules have settled.
+    const int from = static_cast<int> (rate / 2);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const double l = stages[1].process (stages[0].process (audio.getSample (0, i)));
+        const double r = stages[3].process (stages[2].process (audio.getSample (1, i)));
+        if (i < from)
+            continue;
+        ll += l * l;
+        rr += r * r;
+        lr += l * r;
+        mm += 0.25 * (l + r) * (l + r);
+    }
+    LowBand band;
+    band.correlation = lr / std::sqrt (std::max (ll * rr, 1e-30));
+    band.monoSumLossDb = 10.0 * std::log10 (0.5 * (ll + rr) / std::max (mm, 1e-30));
+    return band;
+}
+} // namespace
+
+// A mono source stays mono in the lows where a club system or a phone sums
+// the channels: with LOW MONO at 150 Hz, the defaults' wide modules (WOBBLE
+// de-syncs its channels across the whole band) leave the dual-mono drums'
+// lows centred; every preset's figures are printed.
+TEST (FactoryPresetWidth, LowMonoKeepsAMonoSourcesLowsCentred)
+{
+    const auto drums = atTargetLoudness (drumsAndBass());
+    const auto measure = [&] (int program, bool lowMonoAt150)
+    {
+        TolvanGrishProcessor processor;
+        pinVariation (processor);
+        processor.setCurrentProgram (program);
+        if (lowMonoAt150)
+        {
+            processor.apvts.getParameter (ParamIDs::lowMonoOn)->setValueNotifyingHost (1.0f);
+            auto* corner = processor.apvts.getParameter (ParamIDs::lowMonoHz);
+            corner->setValueNotifyingHost (corner->convertTo0to1 (150.0f));
+        }
+        processor.prepareToPlay (rate, 512);
+        return lowBandOf (render (processor, drums));
+    };
+
+    const auto& presets = factoryPresets();
+    std::printf ("%-22s | below %.0f Hz: correlation, mono-sum loss (dB)\n", "dual-mono drums", lowBandHz);
+    for (size_t preset = 0; preset < presets.size(); ++preset)
+    {
+        const auto band = measure (static_cast<int> (preset), false);
+        std::printf ("%-22s | %5.2f %5.1f\n", presets[preset].name, band.correlation, tenths (band.monoSumLossDb));
+    }
+    const auto defaults = measure (0, false), centred = measure (0, true);
+    std::printf ("%-22s | %5.2f %5.1f (LOW MONO off: %5.2f %5.1f)\n", "Default + LOW MONO 150", centred.correlation,
+                 tenths (centred.monoSumLossDb), defaults.correlation, tenths (defaults.monoSumLossDb));
+    EXPECT_GE (centred.correlation, 0.95);
+    EXPECT_LE (centred.monoSumLossDb, 1.0);
 }
 
 int main (int argc, char** argv)

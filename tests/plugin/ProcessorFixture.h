@@ -18,6 +18,9 @@ struct ProcessorFixture
             mono.outputBuses.add (juce::AudioChannelSet::mono());
             processor.setBusesLayout (mono);
         }
+        // The variation every instance had before instances varied, so
+        // that two fixtures sound alike; a new instance draws its own.
+        set (ParamIDs::variation, 0.0f);
         processor.setRateAndBufferSizeDetails (rate, 512);
         processor.prepareToPlay (rate, 512);
     }

@@ -1,6 +1,8 @@
 #include "tests/common/AllocationCounter.h"
 #include "tests/plugin/ProcessorFixture.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -24,7 +26,7 @@ TEST (Processor, Identity)
     EXPECT_EQ (processor.inputPeakDb.load(), -100.0f);
 }
 
-TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
+TEST (Processor, AcceptsMonoAndStereoAndMonoIntoStereo)
 {
     using Set = juce::AudioChannelSet;
     struct Case
@@ -34,7 +36,7 @@ TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
     };
     TolvanGrishProcessor processor;
     for (const auto& c : { Case{ Set::mono(), Set::mono(), true }, Case{ Set::stereo(), Set::stereo(), true },
-                           Case{ Set::mono(), Set::stereo(), false }, Case{ Set::stereo(), Set::mono(), false },
+                           Case{ Set::mono(), Set::stereo(), true }, Case{ Set::stereo(), Set::mono(), false },
                            Case{ Set::create5point1(), Set::create5point1(), false } })
     {
         juce::AudioProcessor::BusesLayout layout;
@@ -239,8 +241,8 @@ TEST (Processor, StateRoundTripRestoresEveryParameter)
     int paramCount = 0;
     for ([[maybe_unused]] auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         ++paramCount;
-    EXPECT_EQ (paramCount, 54);
-    EXPECT_EQ (xml->getNumChildElements(), 55) << "and the waiting A/B setup";
+    EXPECT_EQ (paramCount, 57);
+    EXPECT_EQ (xml->getNumChildElements(), 58) << "and the waiting A/B setup";
 
     TolvanGrishProcessor restored;
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
@@ -413,4 +415,67 @@ TEST (Processor, NonFiniteInputIsSilenceAndLeavesNoTrace)
             EXPECT_LT (fixture.processor.outputPeakDb.load(), 12.0f) << "nothing of the bad sample rings on";
         }
     }
+}
+
+namespace
+{
+// A sound card as the Standalone's player sees one: a fixed number of active
+// inputs and outputs, nothing behind them.
+struct FakeDevice : juce::AudioIODevice
+{
+    FakeDevice (int ins, int outs) : juce::AudioIODevice ("fake", "fake"), inputs (ins), outputs (outs) {}
+    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
+    juce::StringArray getInputChannelNames() override { return { "in" }; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 256 }; }
+    int getDefaultBufferSize() override { return 256; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 256; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return (1 << outputs) - 1; }
+    juce::BigInteger getActiveInputChannels() const override { return (1 << inputs) - 1; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+    int inputs, outputs;
+};
+} // namespace
+
+// The Standalone with one microphone input and a stereo output plays the
+// mono input into both sides of the chain, rather than one side silent.
+TEST (Processor, TheStandaloneFeedsAMonoInputToBothSides)
+{
+    TolvanGrishProcessor processor;
+    juce::AudioProcessorPlayer player;
+    player.setProcessor (&processor);
+    FakeDevice device (1, 2);
+    player.audioDeviceAboutToStart (&device);
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 1);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+
+    std::vector<float> input (256), left (256), right (256);
+    const float* ins[] = { input.data() };
+    float* outs[] = { left.data(), right.data() };
+    double energyL = 0.0, energyR = 0.0;
+    for (int b = 0; b < 40; ++b)
+    {
+        for (int i = 0; i < 256; ++i)
+            input[static_cast<size_t> (i)] = 0.4f * std::sin (0.02f * static_cast<float> (b * 256 + i));
+        player.audioDeviceIOCallbackWithContext (ins, 1, outs, 2, 256, {});
+        for (int i = 0; i < 256; ++i)
+        {
+            energyL += left[static_cast<size_t> (i)] * left[static_cast<size_t> (i)];
+            energyR += right[static_cast<size_t> (i)] * right[static_cast<size_t> (i)];
+        }
+    }
+    player.audioDeviceStopped();
+    player.setProcessor (nullptr);
+    EXPECT_GT (energyR, 0.5 * energyL) << "the right side hears the input too";
+    EXPECT_GT (energyL, 0.5 * energyR);
 }

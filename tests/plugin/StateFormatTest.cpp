@@ -66,6 +66,9 @@ TEST (StateFormat, EveryPastStateLoadsItsSettingsAndSound)
 {
     // The same settings, set one by one: the sound each state must give.
     TolvanGrishProcessor direct;
+    // A state saved before instances varied has no variation: it loads
+    // with 0, the fixed seeds every instance had then.
+    direct.apvts.getParameter (ParamIDs::variation)->setValueNotifyingHost (0.0f);
     for (const auto& [id, value] : edited)
     {
         auto* parameter = direct.apvts.getParameter (id);

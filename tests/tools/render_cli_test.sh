@@ -39,6 +39,17 @@ check "settings by value and item text" 0 "" "$render" --seconds 0.5 --rate 4410
 check "file in, file out" 0 "" "$render" demo.wav -o processed.wav
 if wav_ok processed.wav; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: processed.wav missing"; fi
 check "default output name beside the input" 0 "demo-grish.wav" "$render" demo.wav
+# The variation: 0 unless asked (the sound the tool always gave), repeatable.
+check "a seed" 0 "" "$render" --seconds 1 --seed 4242 -o seeded.wav
+check "the same seed again" 0 "" "$render" --seconds 1 --seed 4242 -o seeded-again.wav
+check "seed 0" 0 "" "$render" --seconds 1 --seed 0 -o seed-zero.wav
+if cmp -s seeded.wav seeded-again.wav && cmp -s seed-zero.wav demo.wav && ! cmp -s seeded.wav demo.wav; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    echo "FAIL: a seed repeats itself, 0 is the default, another one differs"
+fi
+check "bad seed" x "whole number from 0 to 999999" "$render" --seed -3
 check "list" 0 "noiseType" "$render" --list
 check "help" 0 "Usage" "$render" --help
 
