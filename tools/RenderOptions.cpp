@@ -418,7 +418,8 @@ juce::String describeParameters (juce::AudioProcessor& processor)
         }
         const auto defaultText = ranged->getText (ranged->getDefaultValue(), 64);
         text << ranged->getParameterID().paddedRight (' ', 13) << ranged->getName (64).paddedRight (' ', 24)
-             << values.trimEnd().paddedRight (' ', 40) << "default " << defaultText << "\n";
+             << values.trimEnd().paddedRight (' ', 40) << "default " << defaultText
+             << (ranged->isAutomatable() ? "" : "  (not automatable)") << "\n";
     }
     return text;
 }

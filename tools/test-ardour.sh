@@ -339,6 +339,7 @@ references() {
         "${r[@]}" -o "$work/want-ramp-low.wav" "${plain_set[@]}" --set disAmt=10 &&
         "${r[@]}" -o "$work/want-ramp-high.wav" "${plain_set[@]}" --set disAmt=90 &&
         "$render" --list | sed -E 's/^[^ ]+ +//; s/  +.*$//' >"$work/names.txt" &&
+        "$render" --list | grep -v 'not automatable' | sed -E 's/^[^ ]+ +//; s/  +.*$//' >"$work/names-automatable.txt" &&
         "$render" --list-presets | sed -E 's/^[^ ]+ +//' >"$work/presets.txt"
 }
 if ! references >"$work/render.log" 2>&1; then
@@ -386,14 +387,18 @@ for format in "${formats[@]}"; do
     ports=$(grep '^port' "$work/$format-params.txt" | cut -f 2 | paste -sd, - | sed 's/,/, /g')
     properties=$(grep -c '^property' "$work/$format-params.txt")
     bypasses=$(cut -f 2 "$work/$format-params.txt" | grep -cx Bypass)
-    missing=$(cut -f 2 "$work/$format-params.txt" | sort | comm -13 - <(sort "$work/names.txt") | paste -sd, -)
+    # Ardour lists a VST3's automatable parameters only (the variation is
+    # not one); an LV2's properties all.
+    expected_names="$work/names.txt"
+    [ "$format" = VST3 ] && expected_names="$work/names-automatable.txt"
+    missing=$(cut -f 2 "$work/$format-params.txt" | sort | comm -13 - <(sort "$expected_names") | paste -sd, -)
     listed="$count parameters"
     [ "$properties" -gt 0 ] && listed+=" ($properties LV2 properties and the ports $ports)"
     listed+=", $bypasses named Bypass"
     if [ -n "$missing" ]; then
         fail "$format parameter list: $listed; not listed: $missing"
     else
-        pass "$format parameter list: $listed; all $(wc -l <"$work/names.txt") of ours by name among them"
+        pass "$format parameter list: $listed; all $(wc -l <"$expected_names") of ours $([ "$format" = VST3 ] && echo 'that hosts automate ')by name among them"
     fi
     if [ "$bypasses" = 1 ]; then
         pass "$format: one parameter named Bypass"
