@@ -1,4 +1,5 @@
 #include "editor/ModuleViz.h"
+#include "engine/MathConstants.h"
 
 #include "engine/DigitalShape.h"
 #include "engine/DistortShape.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
 // WOBBLE and MAGNETIC keep one point per 8 frames, about 4.3 s of history.
 constexpr int slowDecimation = 8;
 constexpr double pictureSampleRate = 48000.0;
@@ -249,7 +249,7 @@ void ModuleViz::digitalPicture (float u, float b, float* clean, float* stepped)
     float phase = 1.0f, held = 0.0f;
     for (int i = 0; i < digitalPoints; ++i)
     {
-        const float s = std::sin (twoPi * static_cast<float> (i) / 100.0f);
+        const float s = std::sin (twoPiFloat * static_cast<float> (i) / 100.0f);
         phase += step;
         if (phase >= 1.0f)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MathConstants.h"
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +9,6 @@
 // the one-pole still behaves like a low-pass.
 inline float onePoleCornerCoefficient (double cornerHz, double sampleRate)
 {
-    constexpr double twoPi = 6.283185307179586;
     constexpr double highestCornerFraction = 0.45;
     return static_cast<float> (
         1.0 - std::exp (-twoPi * std::min (highestCornerFraction * sampleRate, cornerHz) / sampleRate));

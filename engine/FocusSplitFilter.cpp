@@ -1,11 +1,11 @@
 #include "engine/FocusSplitFilter.h"
+#include "engine/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double maxCornerFraction = 0.45; // keeps the corner clear of Nyquist
 constexpr double sqrtTwo = 1.41421356;     // Q = 1/sqrt(2): Butterworth
 constexpr float offFrequencyHz = 20.0f;

@@ -1,4 +1,5 @@
 #include "engine/HalfbandOversampler.h"
+#include "engine/MathConstants.h"
 
 #include "engine/FloatLanes.h"
 
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double passBandHz = 16000.0;
 constexpr double passBandLimit = 0.3628; // of the base rate: 16 kHz at 44.1 kHz, below which it scales
 constexpr double stopBandDb = 90.0;

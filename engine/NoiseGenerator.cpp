@@ -1,4 +1,5 @@
 #include "engine/NoiseGenerator.h"
+#include "engine/MathConstants.h"
 
 #include "engine/ExactlyEqual.h"
 #include "engine/VariationSeed.h"
@@ -11,7 +12,6 @@ namespace
 {
 constexpr std::uint32_t leftSeed = 0x1234567u;
 constexpr std::uint32_t rightSeed = 0x7654321u;
-constexpr float twoPi = 6.2831855f;
 
 // Output level per type, applied after the tone filter, so that the types
 // sound about equally loud at the same amount.
@@ -178,7 +178,7 @@ void NoiseGenerator::generate (int typeIndex, float& outLeft, float& outRight)
         case hum:
         {
             advancePhase (humPhase, humStep);
-            const float theta = twoPi * static_cast<float> (humPhase);
+            const float theta = twoPiFloat * static_cast<float> (humPhase);
             const float mains = std::sin (theta) + 0.55f * std::sin (2.0f * theta + 0.7f) +
                                 0.3f * std::sin (3.0f * theta + 1.9f) + 0.15f * std::sin (4.0f * theta + 0.3f);
             rawLeft = mains + humWhiteGain * whiteFromBits (stepRandom (rngA));
@@ -192,7 +192,7 @@ void NoiseGenerator::generate (int typeIndex, float& outLeft, float& outRight)
         case vhs:
         {
             advancePhase (swellPhase, swellStep);
-            const float g = 0.5f + 0.5f * std::sin (twoPi * static_cast<float> (swellPhase));
+            const float g = 0.5f + 0.5f * std::sin (twoPiFloat * static_cast<float> (swellPhase));
             const float swell = swellDepth * g * g * g + swellFloor;
 
             // Hiss between 800 Hz and 5.5 kHz.
@@ -204,7 +204,7 @@ void NoiseGenerator::generate (int typeIndex, float& outLeft, float& outRight)
             if (hasLineWhine)
             {
                 advancePhase (linePhase, lineStep);
-                const float whine = lineWhineGain * std::sin (twoPi * static_cast<float> (linePhase));
+                const float whine = lineWhineGain * std::sin (twoPiFloat * static_cast<float> (linePhase));
                 rawLeft += whine;
                 rawRight += whine;
             }

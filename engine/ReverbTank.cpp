@@ -1,4 +1,5 @@
 #include "engine/ReverbTank.h"
+#include "engine/MathConstants.h"
 
 #include "engine/ExactlyEqual.h"
 #include "engine/FloatLanes.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr double twoPiDouble = 6.283185307179586;
 
 constexpr double lineBaseMs[ReverbTank::numLines] = { 29.7, 37.1, 41.1, 43.7, 53.3, 61.7, 71.3, 79.9 };
 constexpr float modulationHz[ReverbTank::numLines] = { 0.31f, 0.43f, 0.53f, 0.67f, 0.79f, 0.89f, 1.03f, 1.19f };
@@ -116,7 +116,7 @@ void ReverbTank::prepare (double newSampleRate, float newLargestSize, DelayMemor
         lineDelayAtUnitSize[k] = static_cast<float> (lineBaseMs[k]) * 0.001f * sr;
     }
     dampingReferenceCosine =
-        std::cos (twoPiDouble * std::min (highestCornerFraction * sampleRate, dampingReferenceHz) / sampleRate);
+        std::cos (twoPi * std::min (highestCornerFraction * sampleRate, dampingReferenceHz) / sampleRate);
 
     size.coefficient = OnePole::coefficientFor (sampleRate, sizeGlide);
     decay.coefficient = OnePole::coefficientFor (sampleRate, decayGlide);

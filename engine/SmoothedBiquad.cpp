@@ -1,11 +1,11 @@
 #include "engine/SmoothedBiquad.h"
+#include "engine/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double glideSeconds = 0.02;
 constexpr double minFrequencyHz = 2.0;
 constexpr double maxFrequencyRatio = 0.49; // of the sample rate, safely below Nyquist

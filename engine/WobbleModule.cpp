@@ -1,4 +1,5 @@
 #include "engine/WobbleModule.h"
+#include "engine/MathConstants.h"
 
 #include "engine/EngineUnits.h"
 #include "engine/SineOfFloat.h"
@@ -9,7 +10,6 @@
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
 
 // The longest wow at the defaults needs about 80 ms of history.
 constexpr double lineSeconds = 0.08;
@@ -85,9 +85,9 @@ void WobbleModule::updateDepths (float amount, float balance, float wowHz, float
     const float flutWeight = highSideWeight (balance);
     // A sinusoidal delay of peak depth D samples at f Hz shifts the pitch by at
     // most 2π·f·D / sampleRate, so these depths give the wanted cents.
-    wowDepth = amount * wowCents * wowWeight * centFraction * sr / (std::max (slowestWowForDepth, wowHz) * twoPi);
-    flutDepth =
-        amount * flutterCents * flutWeight * centFraction * sr / (std::max (slowestFlutterForDepth, flutHz) * twoPi);
+    wowDepth = amount * wowCents * wowWeight * centFraction * sr / (std::max (slowestWowForDepth, wowHz) * twoPiFloat);
+    flutDepth = amount * flutterCents * flutWeight * centFraction * sr /
+                (std::max (slowestFlutterForDepth, flutHz) * twoPiFloat);
 }
 
 void WobbleModule::modulateAhead (int count, float wowHz, float flutHz, float stereo, float* delayLeft,
@@ -97,8 +97,8 @@ void WobbleModule::modulateAhead (int count, float wowHz, float flutHz, float st
     const float base = baseDelayShare * (wowDepth + flutDepth);
     auto delayFor = [&] (float wowCycle, float flutCycle, float drift)
     {
-        return fixedDelaySamples + base + wowDepth * (1.0f + modulationSine (twoPi * wowCycle)) +
-               flutDepth * (1.0f + modulationSine (twoPi * flutCycle)) + base * drift;
+        return fixedDelaySamples + base + wowDepth * (1.0f + modulationSine (twoPiFloat * wowCycle)) +
+               flutDepth * (1.0f + modulationSine (twoPiFloat * flutCycle)) + base * drift;
     };
     for (int i = 0; i < count; ++i)
     {

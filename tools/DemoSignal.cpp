@@ -1,10 +1,10 @@
 #include "tools/DemoSignal.h"
+#include "engine/MathConstants.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double bpm = 96.0;
 
 double midiToHz (int note)

@@ -1,4 +1,5 @@
 #include "tools/Loudness.h"
+#include "engine/MathConstants.h"
 
 #include <cmath>
 #include <limits>
@@ -54,9 +55,9 @@ double interpolatorGain (double rate)
     for (int j = 0; j < taps; ++j)
     {
         const double m = j - (taps - 1) / 2.0;
-        const double x = m * juce::MathConstants<double>::pi / factor;
+        const double x = m * pi / factor;
         double c = std::abs (m) > 1.0e-6 ? std::sin (x) / x : 1.0;
-        c *= 0.5 * (1.0 - std::cos (2.0 * juce::MathConstants<double>::pi * j / (taps - 1)));
+        c *= 0.5 * (1.0 - std::cos (2.0 * pi * j / (taps - 1)));
         sums[static_cast<size_t> (j % factor)] += std::abs (c);
     }
     return *std::max_element (sums.begin(), sums.end());

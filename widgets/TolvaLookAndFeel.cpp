@@ -1,4 +1,5 @@
 #include "widgets/TolvaLookAndFeel.h"
+#include "engine/MathConstants.h"
 
 #include "GrishBinaryData.h"
 #include "widgets/JuceCompat.h"
@@ -11,7 +12,6 @@ juce::Colour TolvaLookAndFeel::accentHover{ 0xffe8793f };
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
 
 juce::Typeface::Ptr loadTypeface (const char* data, int size)
 {

@@ -1,4 +1,5 @@
 #include "widgets/TolvaMeters.h"
+#include "engine/MathConstants.h"
 
 #include "widgets/JuceCompat.h"
 #include "widgets/TolvaAccessibleWidgets.h"
@@ -9,8 +10,6 @@ namespace
 constexpr float ladderFloorDb = 48.0f;
 constexpr float vuFloorDb = 36.0f;
 constexpr float vuSpanDb = 39.0f; // -36 dB to +3 dB
-constexpr float halfPi = juce::MathConstants<float>::halfPi;
-constexpr float pi = juce::MathConstants<float>::pi;
 } // namespace
 
 int TolvaLadderMeter::litSegments (float levelDb)
@@ -50,7 +49,7 @@ std::unique_ptr<juce::AccessibilityHandler> TolvaLadderMeter::createAccessibilit
 float TolvaVuArc::needleAngle (float levelDb)
 {
     const float norm = juce::jlimit (0.0f, 1.0f, (levelDb + vuFloorDb) / vuSpanDb);
-    return norm * pi - halfPi;
+    return norm * piFloat - halfPiFloat;
 }
 
 void TolvaVuArc::paint (juce::Graphics& g)
@@ -73,9 +72,9 @@ void TolvaVuArc::paint (juce::Graphics& g)
         g.setColour (colour);
         g.strokePath (arc, stroke);
     };
-    strokeArc (-halfPi, halfPi, juce::Colour (0xff232635));
-    strokeArc (-halfPi, pi / 5.0f, TolvaLookAndFeel::accent);
-    strokeArc (pi / 5.0f, halfPi, juce::Colour (Palette::alert));
+    strokeArc (-halfPiFloat, halfPiFloat, juce::Colour (0xff232635));
+    strokeArc (-halfPiFloat, piFloat / 5.0f, TolvaLookAndFeel::accent);
+    strokeArc (piFloat / 5.0f, halfPiFloat, juce::Colour (Palette::alert));
 
     const float a = needleAngle (levelDb);
     g.setColour (juce::Colour (Palette::text));

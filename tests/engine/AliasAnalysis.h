@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EffectEngine.h"
+#include "engine/MathConstants.h"
 
 #include <cmath>
 #include <complex>
@@ -47,8 +48,7 @@ inline std::vector<float> render (const Case& c, double seconds = 2.0)
     {
         const int n = std::min (EffectEngine::maxBlockSize, total - start);
         for (int i = 0; i < n; ++i)
-            left[i] = right[i] =
-                static_cast<float> (amplitude * std::sin (6.283185307179586 * c.toneHz * (start + i) / c.rate));
+            left[i] = right[i] = static_cast<float> (amplitude * std::sin (twoPi * c.toneHz * (start + i) / c.rate));
         engine.process (left, right, n);
         std::copy (left, left + n, out.begin() + start);
     }
@@ -69,7 +69,7 @@ inline void fft (std::vector<std::complex<double>>& a)
     }
     for (size_t length = 2; length <= n; length <<= 1)
     {
-        const double angle = -6.283185307179586 / static_cast<double> (length);
+        const double angle = -twoPi / static_cast<double> (length);
         const std::complex<double> step (std::cos (angle), std::sin (angle));
         for (size_t i = 0; i < n; i += length)
         {
@@ -96,7 +96,7 @@ inline std::vector<double> spectrum (const std::vector<float>& signal, double ra
     std::vector<std::complex<double>> bins (n);
     for (size_t i = 0; i < n; ++i)
     {
-        const double phase = 6.283185307179586 * static_cast<double> (i) / static_cast<double> (n - 1);
+        const double phase = twoPi * static_cast<double> (i) / static_cast<double> (n - 1);
         const double window = 0.42 - 0.5 * std::cos (phase) + 0.08 * std::cos (2.0 * phase);
         bins[i] = window * signal[skip + i];
     }

@@ -1,4 +1,5 @@
 #include "engine/HalfbandOversampler.h"
+#include "engine/MathConstants.h"
 #include "tests/engine/AliasAnalysis.h"
 #include "tests/engine/EngineTestUtils.h"
 #include "tests/engine/ModuleTestUtils.h"
@@ -74,7 +75,7 @@ TEST (DistortHq, HalfbandStagesPassAndStopWhereTheyMust)
                 const double f = 0.5 * step / 1000.0; // of the stage's high rate
                 std::complex<double> response;
                 for (size_t t = 0; t < h.size(); ++t)
-                    response += h[t] * std::polar (1.0, -6.283185307179586 * f * static_cast<double> (t));
+                    response += h[t] * std::polar (1.0, -twoPi * f * static_cast<double> (t));
                 const double db = 20.0 * std::log10 (std::abs (response) + 1e-300);
                 if (f <= pass / highRate)
                     worstPassDb = std::max (worstPassDb, std::abs (db));
@@ -132,8 +133,8 @@ TEST (DistortHq, KeepsTheResponseOfEveryPathThatMeetsTheShapedBand)
     for (int i = 0; i < length; ++i)
     {
         const double t = static_cast<double> (i) / length;
-        sweep[static_cast<size_t> (i)] = static_cast<float> (
-            0.01 * std::sin (6.283185307179586 * 20.0 * (length / rate) / rise * (std::exp (rise * t) - 1.0)));
+        sweep[static_cast<size_t> (i)] =
+            static_cast<float> (0.01 * std::sin (twoPi * 20.0 * (length / rate) / rise * (std::exp (rise * t) - 1.0)));
     }
     auto responseDb = [&] (const ParamSnapshot& params)
     {

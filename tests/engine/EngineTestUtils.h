@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EffectEngine.h"
+#include "engine/MathConstants.h"
 
 #include <vector>
 
@@ -35,7 +36,6 @@ inline std::vector<float> sine (int n, double frequency, double sampleRate, floa
 {
     std::vector<float> out (static_cast<size_t> (n));
     for (int i = 0; i < n; ++i)
-        out[static_cast<size_t> (i)] =
-            amplitude * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * frequency * i / sampleRate));
+        out[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (twoPi * frequency * i / sampleRate));
     return out;
 }

@@ -1,5 +1,6 @@
 #include "engine/MagneticModule.h"
 #include "engine/ExactlyEqual.h"
+#include "engine/MathConstants.h"
 #include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr double twoPi = 6.283185307179586;
 
 struct MagneticSettings
 {

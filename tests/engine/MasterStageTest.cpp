@@ -1,3 +1,4 @@
+#include "engine/MathConstants.h"
 #include "tests/engine/EngineTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -217,8 +218,7 @@ TEST (MasterStage, LowMonoCentresTheLowsAlone)
         auto left = sine (n, corner / 2.0, 48000.0);
         std::vector<float> right (left.size());
         for (int i = 0; i < n; ++i)
-            right[static_cast<size_t> (i)] =
-                0.5f * static_cast<float> (std::cos (2.0 * 3.14159265358979323846 * corner / 2.0 * i / 48000.0));
+            right[static_cast<size_t> (i)] = 0.5f * static_cast<float> (std::cos (twoPi * corner / 2.0 * i / 48000.0));
         runEngine (engine, left, right);
         EXPECT_GT (correlationOf (left, right), 0.95) << "the lows come out centred";
 
@@ -229,7 +229,7 @@ TEST (MasterStage, LowMonoCentresTheLowsAlone)
         std::vector<float> highRight (highLeft.size());
         for (int i = 0; i < n; ++i)
             highRight[static_cast<size_t> (i)] =
-                0.5f * static_cast<float> (std::cos (2.0 * 3.14159265358979323846 * corner * 16.0 * i / 48000.0));
+                0.5f * static_cast<float> (std::cos (twoPi * corner * 16.0 * i / 48000.0));
         runEngine (high, highLeft, highRight);
         EXPECT_LT (std::abs (correlationOf (highLeft, highRight)), 0.05) << "the highs keep their width";
 
@@ -247,8 +247,7 @@ TEST (MasterStage, LowMonoSwitchesAndMovesWithoutAClick)
     auto left = sine (n, 70.0, 48000.0, 0.8f);
     std::vector<float> right (left.size());
     for (int i = 0; i < n; ++i)
-        right[static_cast<size_t> (i)] =
-            -0.8f * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * 70.0 * i / 48000.0));
+        right[static_cast<size_t> (i)] = -0.8f * static_cast<float> (std::sin (twoPi * 70.0 * i / 48000.0));
     const auto inLeft = left, inRight = right;
 
     EffectEngine engine;
@@ -264,8 +263,7 @@ TEST (MasterStage, LowMonoSwitchesAndMovesWithoutAClick)
         for (int start = from; start < to; start += 64)
             engine.process (left.data() + start, right.data() + start, std::min (64, to - start));
     }
-    const float signalStep =
-        0.8f * 2.0f * 3.14159265f * 70.0f / 48000.0f * 2.0f; // twice the steepest slope of the input
+    const float signalStep = 0.8f * twoPiFloat * 70.0f / 48000.0f * 2.0f; // twice the steepest slope of the input
     for (int i = 1; i < n; ++i)
     {
         ASSERT_LT (std::abs (left[static_cast<size_t> (i)] - left[static_cast<size_t> (i) - 1]), signalStep) << i;

@@ -1,3 +1,4 @@
+#include "engine/MathConstants.h"
 #include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 // Amplitude of one frequency in a signal (Goertzel), exact for a whole number of cycles.
 double amplitudeAt (const std::vector<float>& x, double frequency, double sampleRate)

@@ -1,3 +1,4 @@
+#include "engine/MathConstants.h"
 #include "engine/SineOfFloat.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ std::int32_t bitsOf (float x)
 // wobble's oscillators reach, 8.5 million of them.
 std::vector<float> oscillatorArguments()
 {
-    const std::int32_t first = bitsOf (1.0e-30f), last = bitsOf (6.2831855f + 0.01f);
+    const std::int32_t first = bitsOf (1.0e-30f), last = bitsOf (twoPiFloat + 0.01f);
     std::vector<float> arguments;
     for (std::int32_t bits = first; bits <= last; bits += 101)
     {
@@ -84,7 +85,7 @@ TEST (Sine, OfABlockOfPhasesStaysWithinTwoUnitsAndIgnoresItsPlace)
         sinesOfCycles (&single, 1);
         movedByPlace += bitsOf (single) != bitsOf (block[i]);
 
-        const double exact = std::sin (6.283185307179586 * static_cast<double> (phases[i]));
+        const double exact = std::sin (twoPi * static_cast<double> (phases[i]));
         const double unit = std::max (std::abs (exact), 1.0e-30) * std::ldexp (1.0, -23);
         const double ulps = std::abs (block[i] - exact) / unit;
         if (ulps > worstUlps)

@@ -1,5 +1,6 @@
 #include "engine/SpaceReverb.h"
 #include "engine/ExactlyEqual.h"
+#include "engine/MathConstants.h"
 #include "tests/engine/ModuleTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -155,11 +156,11 @@ namespace
 // from a second one-pole low-pass (a one-pole high-pass), for given corners.
 double focusGain (double lowPassHz, double highPassHz, double frequency)
 {
-    const double w = 2.0 * 3.141592653589793 * frequency / rate;
+    const double w = twoPi * frequency / rate;
     const std::complex<double> delay = std::polar (1.0, -w);
     auto lowPass = [&] (double cornerHz)
     {
-        const double c = 1.0 - std::exp (-2.0 * 3.141592653589793 * std::min (0.45 * rate, cornerHz) / rate);
+        const double c = 1.0 - std::exp (-twoPi * std::min (0.45 * rate, cornerHz) / rate);
         return c / (1.0 - (1.0 - c) * delay);
     };
     return std::abs (lowPass (lowPassHz) * (1.0 - lowPass (highPassHz)));
@@ -200,7 +201,7 @@ TEST (SpaceReverb, FocusMovesTheBandCorners)
 TEST (SpaceReverb, OpenFocusIsLimitedBelowNyquist)
 {
     auto space = preparedSpace (44100.0);
-    EXPECT_FLOAT_EQ (space.focusLpCoef, static_cast<float> (1.0 - std::exp (-6.283185307179586 * 0.45)));
+    EXPECT_FLOAT_EQ (space.focusLpCoef, static_cast<float> (1.0 - std::exp (-twoPi * 0.45)));
 }
 
 TEST (SpaceReverb, StereoZeroGivesEqualOutputs)

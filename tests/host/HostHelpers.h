@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/MathConstants.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -130,8 +132,8 @@ struct Signal
     {
         for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 1.0 / rate)
         {
-            const float tone = 0.25f * static_cast<float> (std::sin (6.283185307179586 * 220.0 * phase) +
-                                                           std::sin (6.283185307179586 * 330.0 * phase));
+            const float tone =
+                0.25f * static_cast<float> (std::sin (twoPi * 220.0 * phase) + std::sin (twoPi * 330.0 * phase));
             const float click = std::fmod (phase, 0.5) < 0.001 ? 0.5f : 0.0f;
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.setSample (ch, i, tone + (ch == 0 ? click : -click));

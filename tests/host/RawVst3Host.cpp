@@ -1,4 +1,5 @@
 #include "tests/host/RawVst3Host.h"
+#include "engine/MathConstants.h"
 
 #include <public.sdk/source/common/memorystream.h>
 
@@ -582,7 +583,6 @@ void Plugin::restartProcessing()
 
 void Plugin::process (int samples)
 {
-    constexpr double twoPi = 6.283185307179586;
     samples = std::min (samples, maxBlock);
     for (int i = 0; i < samples; ++i)
     {

@@ -1,4 +1,5 @@
 #include "engine/HalfbandOversampler.h"
+#include "engine/MathConstants.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/plugin/ProcessorFixture.h"
 
@@ -32,7 +33,7 @@ Played play (ProcessorFixture& f, int blocks, int block, double rate, double& ph
             beforeBlock (b);
         for (int i = 0; i < block; ++i, phase += 997.0 / rate)
             for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.2511886f * static_cast<float> (std::sin (6.283185307179586 * phase)));
+                buffer.setSample (ch, i, 0.2511886f * static_cast<float> (std::sin (twoPi * phase)));
         played.input.insert (played.input.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
         f.process (buffer);
         played.output.insert (played.output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);

@@ -1,3 +1,4 @@
+#include "engine/MathConstants.h"
 #include "engine/Xorshift.h"
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
@@ -26,7 +27,6 @@ constexpr double rate = 48000.0;
 constexpr double seconds = 6.0;
 constexpr int length = static_cast<int> (rate * seconds);
 constexpr double targetLufs = -18.0;
-constexpr double twoPi = 6.283185307179586;
 
 constexpr double matchedWithinLu = 1.5;
 constexpr double highestTruePeakDb = -1.0;

@@ -1,3 +1,4 @@
+#include "engine/MathConstants.h"
 #include "tests/plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct SteadyTone
         const double step = 997.0 / rate;
         for (int i = 0; i < buffer.getNumSamples(); ++i, phase += step)
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.setSample (ch, i, minus12Dbfs * static_cast<float> (std::sin (6.283185307179586 * phase)));
+                buffer.setSample (ch, i, minus12Dbfs * static_cast<float> (std::sin (twoPi * phase)));
     }
 };
 

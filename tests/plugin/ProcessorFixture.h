@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MathConstants.h"
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 
@@ -58,9 +59,8 @@ struct ProcessorFixture
         juce::AudioBuffer<float> buffer (channels, samples);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < samples; ++i)
-                buffer.setSample (
-                    ch, i,
-                    amplitude * static_cast<float> (std::sin (6.283185307179586 * cyclesPerSample * (i + 17 * ch))));
+                buffer.setSample (ch, i,
+                                  amplitude * static_cast<float> (std::sin (twoPi * cyclesPerSample * (i + 17 * ch))));
         return buffer;
     }
 

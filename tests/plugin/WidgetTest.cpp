@@ -1,5 +1,6 @@
 #include "editor/ModuleViz.h"
 #include "engine/ExactlyEqual.h"
+#include "engine/MathConstants.h"
 #include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/GrishScope.h"
@@ -74,11 +75,10 @@ TEST (LadderMeter, LightsOneSegmentPerThreeDecibels)
 
 TEST (VuArc, NeedleSpansMinus36ToPlus3Decibels)
 {
-    const float pi = juce::MathConstants<float>::pi;
-    EXPECT_FLOAT_EQ (TolvaVuArc::needleAngle (-100.0f), -pi / 2);
-    EXPECT_FLOAT_EQ (TolvaVuArc::needleAngle (3.0f), pi / 2);
-    EXPECT_FLOAT_EQ (TolvaVuArc::needleAngle (20.0f), pi / 2);
-    EXPECT_NEAR (TolvaVuArc::needleAngle (0.0f), 36.0f / 39.0f * pi - pi / 2, 1e-6f);
+    EXPECT_FLOAT_EQ (TolvaVuArc::needleAngle (-100.0f), -halfPiFloat);
+    EXPECT_FLOAT_EQ (TolvaVuArc::needleAngle (3.0f), halfPiFloat);
+    EXPECT_FLOAT_EQ (TolvaVuArc::needleAngle (20.0f), halfPiFloat);
+    EXPECT_NEAR (TolvaVuArc::needleAngle (0.0f), 36.0f / 39.0f * piFloat - halfPiFloat, 1e-6f);
     EXPECT_GT (TolvaVuArc::needleAngle (0.0f), pi / 5) << "0 dB sits in the red zone";
     EXPECT_NEAR (TolvaVuArc::needleAngle (-8.7f), pi / 5, 0.01f) << "where the red zone starts";
 }

@@ -1,4 +1,5 @@
 #include "tests/engine/reference/ReferenceScenarios.h"
+#include "engine/MathConstants.h"
 
 #include "engine/Xorshift.h"
 
@@ -146,7 +147,6 @@ ParamSnapshot everythingAtFullFlux()
 void testSignal (std::vector<float>& left, std::vector<float>& right, double sampleRate)
 {
     std::uint32_t rng = 0x5EED1234u;
-    const double twoPi = 6.283185307179586;
     const int stretch = static_cast<int> (0.2 * sampleRate);
     for (size_t i = 0; i < left.size(); ++i)
     {
