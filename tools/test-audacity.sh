@@ -271,13 +271,26 @@ if [ -n "$failed_commands" ]; then
 fi
 if ! grep -q '^REPLY' "$work/play.txt"; then
     line FAIL "no scripted session: $(grep -E '^(ERROR|HUNG)' "$work/play.txt" | cut -f 2 | head -n 1)"
-    tail -n 5 "$work/play-audacity.log" | sed 's/^/      /'
+    grep -v -e '^$' -e 'Gdk-CRITICAL' "$work/play-audacity.log" | tail -n 5 | sed 's/^/      /'
     finish
 fi
 
+# What Audacity keeps of the effect's settings (its "CurrentSettings"): the
+# same text a user preset or a macro of Audacity's stores.
+kept_settings() {
+    local id
+    id=$(printf '%s' "Effect_LV2_$(entry Vendor)_$(entry Name)" | base64 -w0 | tr -d =)
+    awk -v section="[pluginsettings/base64\\:$id" '
+        index($0, "[") == 1 { inside = index($0, section) == 1 && $0 ~ /\/private\/CurrentSettings\]$/ }
+        inside && /^Parameters=/ { sub(/^Parameters=/, ""); print }' "$settings/pluginsettings.cfg"
+}
 help=$(reply "Help: Command=TolvaneGrish" | cut -f 2)
 if reply "GetInfo: Type=Commands Format=Brief" | grep -q '"TolvaneGrish" "Tolvane Grish"'; then
     line PASS "Audacity's scripting offers the effect as TolvaneGrish, with $(grep -o '"key":' <<<"$help" | wc -l) parameters"
+    # Audacity's LV2 host reads control ports only; our parameters are LV2
+    # properties (patch:writable).
+    note "Of its settings Audacity keeps '$(kept_settings)' (what a user preset or macro of Audacity's"
+    note "stores): none of the plug-in's $("$render" --list | wc -l) parameters, so no preset, macro or project of Audacity's holds them."
 else
     line FAIL "Audacity's scripting does not list TolvaneGrish"
 fi
@@ -304,11 +317,13 @@ if [ "$preset_reply" = OK ] && exported preset.wav; then
     if figures=$(wavtool compare "$work/out/preset.wav" "$work/want-preset.wav" --limit -100); then
         line PASS "preset $preset through Audacity's presets, against grish-render --preset: $figures"
     elif wavtool compare "$work/out/preset.wav" "$work/want-default-48k.wav" --limit -100 >/dev/null; then
-        line PASS "Audacity finds the preset $preset and runs the effect with it (OK)"
-        note "but does not apply it: the sound is the defaults' bit for bit ($(wavtool differs \
-            "$work/want-preset.wav" "$work/want-default-48k.wav" --least -20 | sed 's/max difference //') from the"
-        note "preset's). Audacity passed the plug-in $(grep -c '^STATE-RESTORE' "$work/shim.log") saved states" \
-            "(lilv_state_restore): a preset that holds no port values does nothing in Audacity."
+        # Not the plug-in's fault, and nothing it can mend: a warning.
+        line WARN "preset $preset through Audacity's presets: found and run, but not applied: the sound is the" \
+            "defaults', bit for bit (the preset's own is up to $(wavtool differs "$work/want-preset.wav" \
+            "$work/want-default-48k.wav" --least -20 | sed 's/max difference //;s/ dBFS.*//') dBFS from them)"
+        note "Audacity called lilv_state_restore, which hands a preset's state to a plug-in, $(grep -c \
+            '^STATE-RESTORE' "$work/shim.log") times: through"
+        note "scripting it applies an LV2 preset's port values only, and ours hold none."
     else
         line FAIL "preset $preset through Audacity's presets: neither the preset's sound ($figures) nor the defaults'"
     fi
