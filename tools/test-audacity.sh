@@ -3,8 +3,10 @@
 # headless: Audacity under Xvfb, driven through its mod-script-pipe. It
 # checks that Audacity registers and loads the plug-in, holds what Audacity
 # renders with it to grish-render's output for the same settings (at 48 and
-# 44.1 kHz, and applied twice in one session), and applies a factory preset
-# through Audacity's preset mechanism.
+# 44.1 kHz, and applied twice in one session), tries a factory preset
+# through Audacity's presets and finds every preset by name, and says what
+# Audacity keeps of the effect's settings (what its presets, macros and
+# projects would store).
 #
 #   tools/test-audacity.sh [--lv2 BUNDLE] [--render PROGRAM]
 #                          [--allow-block-length-refusal] [--keep]
@@ -23,12 +25,13 @@
 #
 # Defaults: the bundle and grish-render of the build in
 # ${GRISH_BUILD_DIR:-~/.cache/tolvane-grish/build} (GRISH_AUDACITY_LV2 and
-# GRISH_RENDER name others). Installs audacity, xvfb, python3, gdb and a C
-# compiler from Debian when missing (as root or through sudo); everything
-# else stays in a throw-away folder: Audacity's settings, plug-in registry,
-# temporary projects and script pipes (--keep leaves it and says where).
-# One line per check, PASS or FAIL with its figures, then "N passed, N
-# failed"; exit 1 on a failure.
+# GRISH_RENDER name others). Installs audacity, xvfb, x11-utils, python3,
+# gdb and a C compiler from Debian when missing (as root or through sudo);
+# everything else stays in a throw-away folder: Audacity's settings,
+# plug-in registry, temporary projects and script pipes (--keep leaves it
+# and says where).
+# One line per check, PASS or FAIL with its figures (WARN for what
+# Audacity cannot do), then "N passed, N failed"; exit 1 on a failure.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build_dir=${GRISH_BUILD_DIR:-"$HOME/.cache/tolvane-grish/build"}
