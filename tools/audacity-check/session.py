@@ -8,8 +8,9 @@ Standard library only.
       entry (Audacity registers new plug-ins at start, each checked in a
       process of its own), prints that entry's keys, then stops Audacity.
   session.py script COMMANDS --log FILE --limit S [--preload LIB]
-      Starts Audacity with mod-script-pipe, sends each line of COMMANDS
-      through the pipe and prints one line per command:
+      Starts Audacity with mod-script-pipe, waits for its project's window
+      (xwininfo), sends each line of COMMANDS through the pipe and prints
+      one line per command:
       REPLY<TAB>command<TAB>OK|Failed!<TAB>the reply on one line; then stops it.
 
 Audacity is stopped by killing its process group (the plug-in checking
