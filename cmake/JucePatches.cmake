@@ -14,6 +14,7 @@
 #   lv2-answer-patch-get.patch           a host's patch:Get went unanswered
 #   lv2-factory-presets-file.patch       LV2 hosts took the factory presets for the user's
 #   lv2-latency-race-free.patch          the LV2 wrapper read the latency on the audio thread as it changed
+#   lv2-integer-options-of-either-width.patch  an 8-byte atom:Int block length (Audacity) made the LV2 refuse to load
 #   message-manager-lock-release.patch   releasing a MessageManager::Lock raced the message thread
 #   number-parser-exponent-overflow.patch  a long exponent in a number overflowed an int (damaged states)
 #   xml-parser-no-hang-after-skipped-markup.patch  the XML parser hung on some damaged text (damaged states)
@@ -66,6 +67,7 @@ function(grish_mend_juce)
 endfunction()
 
 grish_mend_juce(PATCHES vst3-input-mapping-no-copy.patch audio-processor-latency-atomic.patch
+                        lv2-integer-options-of-either-width.patch
                 COPY juce_audio_processors)
 grish_mend_juce(PATCHES vst3-program-change-as-state.patch vst3-host-calls-after-the-hosts-call.patch
                         lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch

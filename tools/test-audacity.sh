@@ -56,6 +56,7 @@ while [ $# -gt 0 ]; do
 done
 uri=https://tolvane.audio/plugins/grish
 preset="Warm Saturation" # all the modules with a running time of their own off: comparable sample by sample
+level_limit=1.0           # dB, level and treble over the whole signal, where random sources play
 
 passed=0 failed=0
 line() { # PASS|FAIL|WARN text...
@@ -233,8 +234,8 @@ fix=$GRISH_SHIM_FIX
 # --- What grish-render makes of it ---------------------------------------------------
 wavtool() { python3 "$here/ardour-check/wavtool.py" "$@"; }
 references() {
-    wavtool signal "$work/signal-48k.wav" --rate 48000 --pad 0.5 --seconds 3 &&
-        wavtool signal "$work/signal-44k.wav" --rate 44100 --pad 0.5 --seconds 3 &&
+    wavtool signal "$work/signal-48k.wav" --rate 48000 --pad 0.5 --seconds 12 &&
+        wavtool signal "$work/signal-44k.wav" --rate 44100 --pad 0.5 --seconds 12 &&
         "$render" "$work/signal-48k.wav" --bits 32 -q -o "$work/want-default-48k.wav" &&
         "$render" "$work/signal-44k.wav" --bits 32 -q -o "$work/want-default-44k.wav" &&
         "$render" "$work/signal-48k.wav" --bits 32 -q -o "$work/want-preset.wav" --preset "$preset" &&
@@ -298,17 +299,21 @@ else
     line FAIL "Audacity's scripting does not list TolvaneGrish"
 fi
 exported() { [ -s "$work/out/$1" ]; }
+# Every new instance draws a variation of its random sources (NOISE's
+# crackle, MAGNETIC's dropouts), which Audacity cannot set: at the defaults
+# the sound matches grish-render's in level and treble over the whole
+# signal, not sample by sample.
 for rate in 48 44; do
     if exported default-${rate}k.wav; then
         judge "Audacity's rendering at ${rate/44/44.1} kHz, default settings, against grish-render" \
-            wavtool compare "$work/out/default-${rate}k.wav" "$work/want-default-${rate}k.wav" --limit -100
+            wavtool levels "$work/out/default-${rate}k.wav" "$work/want-default-${rate}k.wav" --limit "$level_limit" --window 60
     else
         line FAIL "no export at ${rate/44/44.1} kHz"
     fi
 done
 if exported again-48k.wav; then
     judge "the effect applied again in the same session (a fresh start for the plug-in), against grish-render" \
-        wavtool compare "$work/out/again-48k.wav" "$work/want-default-48k.wav" --limit -100
+        wavtool levels "$work/out/again-48k.wav" "$work/want-default-48k.wav" --limit "$level_limit" --window 60
 else
     line FAIL "no export of the second application"
 fi
@@ -319,10 +324,10 @@ preset_reply=$(reply "TolvaneGrish: Use_Preset=\"Factory Preset:$preset\"" | hea
 if [ "$preset_reply" = OK ] && exported preset.wav; then
     if figures=$(wavtool compare "$work/out/preset.wav" "$work/want-preset.wav" --limit -100); then
         line PASS "preset $preset through Audacity's presets, against grish-render --preset: $figures"
-    elif wavtool compare "$work/out/preset.wav" "$work/want-default-48k.wav" --limit -100 >/dev/null; then
+    elif wavtool levels "$work/out/preset.wav" "$work/want-default-48k.wav" --limit "$level_limit" --window 60 >/dev/null; then
         # Not the plug-in's fault, and nothing it can mend: a warning.
         line WARN "preset $preset through Audacity's presets: found and run, but not applied: the sound is the" \
-            "defaults', bit for bit (the preset's own is up to $(wavtool differs "$work/want-preset.wav" \
+            "defaults' (the preset's own is up to $(wavtool differs "$work/want-preset.wav" \
             "$work/want-default-48k.wav" --least -20 | sed 's/max difference //;s/ dBFS.*//') dBFS from them)"
         note "Audacity called lilv_state_restore, which hands a preset's state to a plug-in, $(grep -c \
             '^STATE-RESTORE' "$work/shim.log") times: through"

@@ -9,7 +9,7 @@ figures on one line and exits 0 when they pass, 1 when not.
   split IN LEFT RIGHT --frames N             each channel as a mono file of N frames
   compare GOT WANT --skip N --limit DB       at most DB apart after N frames
   differs GOT OTHER --skip N --least DB      at least DB apart somewhere (the sound changed)
-  levels GOT WANT --skip N --limit DB        level and treble level, 100 ms at a time,
+  levels GOT WANT --skip N --limit DB [--window S]  level and treble level, 100 ms (S) at a time,
                                              within DB (for sounds that hold random parts)
   ramp GOT LOW HIGH --skip N --start F --end F --block N --limit DB
                                              LOW before the ramp, HIGH after it, and in
@@ -146,6 +146,8 @@ def main():
             p.add_argument("--at", type=int, required=True)
         if name in ("ramp", "switch"):
             p.add_argument("--block", type=int, default=512)
+        if name == "levels":
+            p.add_argument("--window", type=float, default=0.1, help="seconds a level is taken over")
     args = parser.parse_args()
 
     if args.command == "signal":
@@ -177,7 +179,8 @@ def main():
     if args.command == "levels":
         # Level and the level of the first difference (the treble), window by
         # window: a sound with noise in it cannot match sample by sample.
-        window, worst = rate // 10, 0.0
+        # A window longer than the signal is the whole signal after the skip.
+        window, worst = max(1, min(int(rate * args.window), len(got[0]) - args.skip)), 0.0
         for cg, cw in zip(got, refs[0]):
             for signal_g, signal_w in ((cg, cw), ([b - a for a, b in zip(cg, cg[1:])], [b - a for a, b in zip(cw, cw[1:])])):
                 for first in range(args.skip, len(signal_g) - window + 1, window):
@@ -186,7 +189,8 @@ def main():
                         worst = max(worst, abs(20 * math.log10(a / b)))
                     elif a != b:
                         worst = math.inf
-        print(f"level within {worst:.2f} dB (level and treble, every 100 ms)")
+        every = "every 100 ms" if window == rate // 10 else f"over {window / rate:.2f} s"
+        print(f"level within {worst:.2f} dB (level and treble, {every})")
         return 0 if worst <= args.db else 1
 
     if args.command == "ramp":
