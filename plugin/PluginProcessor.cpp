@@ -1,7 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
 #include "editor/TolvanGrishEditor.h"
-#include "engine/ExactlyEqual.h"
 #include "engine/VariationSeed.h"
 #include "parameters/ExactRestore.h"
 #include "parameters/ParameterIDs.h"
@@ -16,8 +15,6 @@ namespace
 {
 constexpr double bypassFadeSeconds = 0.02;
 constexpr double tailSeconds = 6.0;
-constexpr double switchFadeSeconds = 0.005; // each way
-constexpr double latencySwitchSilenceSeconds = 0.02;
 
 bool switchIsOn (float value)
 {
@@ -31,16 +28,16 @@ TolvanGrishProcessor::TolvanGrishProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , apvts (*this, nullptr, StateFormat::rootTag, createParameterLayout())
     , snapshotReader (apvts)
-    , presets (apvts, { [this] (const PresetValues& values) { beginSwitch (values); }, [this] { endSwitch(); } })
+    , presets (apvts, { [this] (const PresetValues& values) { settingSwitch.begin (values); },
+                        [this] { settingSwitch.end(); } })
 {
     bypassParameter = apvts.getParameter (ParamIDs::bypass);
-    hqParameter = apvts.getParameter (ParamIDs::disHq);
     // Every new instance varies its random sources its own way, so that ten
     // tracks of vinyl crackle do not crackle in step. A project restores the
     // variation it saved; one saved before there were variations has none,
     // and so keeps the sound it always had.
     drawVariation();
-    latencyReport.startTimer (latencyReportIntervalMs);
+    latencyReport.start();
     scopeFrames.fill (ScopeFrame{});
     readSnapshot (engine.params);
 }
@@ -50,7 +47,7 @@ TolvanGrishProcessor::TolvanGrishProcessor()
 // that thread waits; teardownHold, declared first, lets it go last.
 TolvanGrishProcessor::~TolvanGrishProcessor()
 {
-    latencyReport.stopTimer();
+    latencyReport.stop();
     teardownHold.engage();
 }
 
@@ -71,111 +68,8 @@ void TolvanGrishProcessor::prepareToPlay (double newSampleRate, int)
     bypassRamp.reset (sampleRate, bypassFadeSeconds);
     bypassRamp.setCurrentAndTargetValue (switchIsOn (bypassParameter->getValue()) ? 1.0f : 0.0f);
     scopeFifo.reset();
-    // Nothing is playing yet, so a preset chosen before now needs no fade.
-    switchFade = SwitchFade::idle;
-    playedSincePrepare = false;
-    switchGain = 1.0f;
-    switchGainStep = 1.0f / static_cast<float> (std::max (1.0, std::round (switchFadeSeconds * sampleRate)));
-    ParamSnapshot fresh;
-    bool writesSettled = false;
-    readSettings (fresh, writesSettled);
-    if (holdingSwitchSettings && writesSettled)
-        holdingSwitchSettings = false;
-    engine.params = holdingSwitchSettings ? switchSettings : fresh;
-    switchFadesDry = false;
-    dryDelay.setLength (engine.latencySamples());
-    // The host hears of the latency from the message thread (reportLatency),
-    // the only thread that sets it.
-    preparedRate = sampleRate;
-}
-
-void TolvanGrishProcessor::reportLatency()
-{
-    // HQ is switched from the host or the editor; the latency follows on the
-    // message thread, where the framework wants it set.
-    const int wanted = hqParameter->getValue() > 0.5f ? HalfbandOversampler::latencyFor (preparedRate.load()) : 0;
-    if (wanted != getLatencySamples())
-        setLatencySamples (wanted);
-}
-
-void TolvanGrishProcessor::beginSwitch (const PresetValues& values)
-{
-    // Counted before the setting is posted, so that the audio thread, which
-    // looks at the count before it reads the parameters, never takes a
-    // switch whose writes are under way for a finished one.
-    switchWritesPending.fetch_add (1);
-    ParamSnapshot planned;
-    readSnapshot (planned);
-    snapshotReader.readPlanned (planned, values);
-    switchMailbox.post (planned);
-}
-
-void TolvanGrishProcessor::endSwitch()
-{
-    switchWritesPending.fetch_sub (1);
-}
-
-bool TolvanGrishProcessor::readSettings (ParamSnapshot& fresh, bool& writesSettled)
-{
-    // The order matters, and every atomic involved is sequentially
-    // consistent. The pending count is read first, then the parameters, then
-    // the mailbox: a parameter write that `fresh` saw comes after its switch
-    // was posted, so that switch is taken here and `fresh` is not used; and
-    // a count of zero read first means every switch taken so far is written.
-    writesSettled = switchWritesPending.load() == 0;
-    readSnapshot (fresh);
-    if (! switchMailbox.take (switchSettings))
-        return false;
-    holdingSwitchSettings = true;
-    return true;
-}
-
-void TolvanGrishProcessor::takeSettings()
-{
-    ParamSnapshot fresh;
-    bool writesSettled = false;
-    if (readSettings (fresh, writesSettled))
-        startSwitchFade();
-    // Nothing has sounded since the host prepared us (an LV2 host restores
-    // the project's state only after that): the new setting needs no fade.
-    if (switchFade == SwitchFade::fadingOut && ! playedSincePrepare)
-        jumpToSwitchSettings();
-
-    // While the old sound fades out it keeps its old settings.
-    if (switchFade == SwitchFade::fadingOut)
-        return;
-    if (holdingSwitchSettings && writesSettled)
-        holdingSwitchSettings = false;
-    const auto& next = holdingSwitchSettings ? switchSettings : fresh;
-    if (next.disHq != engine.params.disHq || ! exactlyEqual (next.variation, engine.params.variation))
-    {
-        // HQ moves the latency, dry signal and all, and a new variation
-        // starts every random source over: switched at a silent point as a
-        // preset is.
-        switchSettings = next;
-        startSwitchFade();
-        if (! playedSincePrepare)
-            jumpToSwitchSettings();
-        return;
-    }
-    engine.params = next;
-}
-
-void TolvanGrishProcessor::jumpToSwitchSettings()
-{
-    engine.params = switchSettings;
-    engine.jumpToSettings();
-    dryDelay.setLength (engine.latencySamples());
-    switchFade = SwitchFade::idle;
-    switchFadesDry = false;
-    switchGain = 1.0f;
-}
-
-void TolvanGrishProcessor::startSwitchFade()
-{
-    switchFade = SwitchFade::fadingOut;
-    if (switchSettings.disHq != engine.params.disHq)
-        switchFadesDry = true;
+    settingSwitch.prepare (sampleRate);
+    latencyReport.prepared (sampleRate);
 }
 
 void TolvanGrishProcessor::releaseResources() {}
@@ -206,7 +100,7 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (right != nullptr)
         sanitiseInput (right, numSamples);
 
-    takeSettings();
+    settingSwitch.beforeBlock();
     bypassRamp.setTargetValue (switchIsOn (bypassParameter->getValue()) ? 1.0f : 0.0f);
 
     feedingEditor = editorsShowing.load (std::memory_order_relaxed) > 0;
@@ -221,7 +115,7 @@ void TolvanGrishProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         processChunk (left + offset, right != nullptr ? right + offset : nullptr, n);
     }
 
-    playedSincePrepare = true;
+    settingSwitch.afterBlock();
     if (! feedingEditor)
         return;
     float outputPeak = 0.0f;
@@ -237,32 +131,6 @@ void TolvanGrishProcessor::editorShowing (bool showing)
     editorsShowing.fetch_add (showing ? 1 : -1);
 }
 
-float TolvanGrishProcessor::nextSwitchGain()
-{
-    switch (switchFade)
-    {
-        case SwitchFade::idle:
-            return 1.0f;
-        case SwitchFade::fadingOut:
-            switchGain = std::max (0.0f, switchGain - switchGainStep);
-            return switchGain;
-        case SwitchFade::fadingIn:
-            if (silentHold > 0)
-            {
-                --silentHold;
-                return 0.0f;
-            }
-            switchGain = std::min (1.0f, switchGain + switchGainStep);
-            if (switchGain >= 1.0f)
-            {
-                switchFade = SwitchFade::idle;
-                switchFadesDry = false;
-            }
-            return switchGain;
-    }
-    return 1.0f;
-}
-
 void TolvanGrishProcessor::sanitiseInput (float* samples, int n)
 {
     // One NaN or infinity from upstream would live on in the delay lines and
@@ -274,11 +142,6 @@ void TolvanGrishProcessor::sanitiseInput (float* samples, int n)
         const float x = samples[i];
         samples[i] = std::isfinite (x) ? juce::jlimit (-maxInputMagnitude, maxInputMagnitude, x) : 0.0f;
     }
-}
-
-int TolvanGrishProcessor::samplesUntilSilent() const
-{
-    return std::max (1, static_cast<int> (std::ceil (switchGain / switchGainStep)));
 }
 
 void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
@@ -298,10 +161,7 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
     float* engineRight = right != nullptr ? right : monoScratch;
     for (int start = 0; start < n;)
     {
-        int piece = std::min (EffectEngine::maxBlockSize, n - start);
-        // A fading switch ends a piece where the fade reaches silence.
-        if (switchFade == SwitchFade::fadingOut)
-            piece = std::min (piece, samplesUntilSilent());
+        const int piece = settingSwitch.pieceLength (std::min (EffectEngine::maxBlockSize, n - start));
         engine.process (left + start, engineRight + start, piece);
 
         // The engine runs on while bypassed, so tails and delay lines stay
@@ -315,9 +175,8 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
             float noRight = 0.0f;
             dryDelay.exchange (dryL[i], right != nullptr ? dryR[i] : noRight);
             const float b = bypassRamp.getNextValue();
-            const float wetGain = nextSwitchGain();
-            // A switch that moves the latency fades the dry signal too.
-            const float dryGain = switchFadesDry ? wetGain : 1.0f;
+            const float wetGain = settingSwitch.nextWetGain();
+            const float dryGain = settingSwitch.fadesDry() ? wetGain : 1.0f;
             left[i] = b * dryGain * dryL[i] + (1.0f - b) * (wetGain * left[i]);
             if (right != nullptr)
                 right[i] = (1.0f - b) * (wetGain * right[i]) + b * dryGain * dryR[i];
@@ -326,21 +185,7 @@ void TolvanGrishProcessor::processChunk (float* left, float* right, int n)
         }
         start += piece;
 
-        if (switchFade == SwitchFade::fadingOut && switchGain <= 0.0f)
-        {
-            engine.params = switchSettings;
-            engine.jumpToSettings();
-            if (engine.latencySamples() != dryDelay.getLength())
-            {
-                // The latency moved: the signal into the later modules jumps
-                // in time here (and HQ's delays start empty), which WOBBLE's
-                // and MAGNETIC's lines give out again a few milliseconds on.
-                // The sound stays silent until that has passed.
-                dryDelay.setLength (engine.latencySamples());
-                silentHold = static_cast<int> (std::round (latencySwitchSilenceSeconds * sampleRate));
-            }
-            switchFade = SwitchFade::fadingIn;
-        }
+        settingSwitch.afterPiece();
     }
 
     // The engine's picture values are taken either way, so that an editor
@@ -488,8 +333,8 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
         // does, instead of gliding there from what played before: a host
         // that restores a project after it has started the plug-in (LV2
         // hosts do) then hears exactly the sound that was saved.
-        beginSwitch ({});
-        endSwitch();
+        settingSwitch.begin ({});
+        settingSwitch.end();
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include "engine/EffectEngine.h"
 #include "parameters/SnapshotReader.h"
+#include "plugin/LatencyReport.h"
 #include "plugin/MessageThreadHold.h"
 #include "plugin/ScopeFrame.h"
-#include "plugin/SettingsMailbox.h"
+#include "plugin/SettingSwitch.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,9 +15,9 @@
 #include <mutex>
 #include <vector>
 
-// The object the host talks to. Its work per block is framing: one parameter
-// snapshot, the engine over chunks of 128 samples, the bypass crossfade and
-// the meter/scope feed for the editor.
+// The object the host talks to. Its work per block is framing: the settings
+// (switched at silent points by SettingSwitch), the engine over chunks of 128
+// samples, the bypass crossfade and the meter/scope feed for the editor.
 class TolvanGrishProcessor : public juce::AudioProcessor
 {
     // The first member, so the last destroyed: see the destructor.
@@ -83,9 +84,8 @@ public:
     void readSnapshot (ParamSnapshot& snapshot) const;
 
     // Message thread: tells the host the latency that DISTORT's HQ now
-    // gives (0 with it off). The processor's own timer calls it every 50 ms;
-    // the framework's setter locks and posts, so never from the audio thread.
-    void reportLatency();
+    // gives (0 with it off), as the processor's own timer does every 50 ms.
+    void reportLatency() { latencyReport.report(); }
 
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<float> inputPeakDb{ silenceDb };
@@ -110,18 +110,9 @@ public:
 private:
     static void sanitiseInput (float* samples, int n);
     void processChunk (float* left, float* right, int n);
-    bool readSettings (ParamSnapshot& fresh, bool& writesSettled);
-    void takeSettings();
-    void startSwitchFade();
-    void jumpToSwitchSettings();
     // Message thread, while constructing: a variation of the instance's own.
     void drawVariation();
-    int samplesUntilSilent() const;
-    float nextSwitchGain();
     void postScopeFrame (const ScopeFrame& frame);
-    // Any thread but the audio thread, around a preset's writes.
-    void beginSwitch (const PresetValues& values);
-    void endSwitch();
 
     double sampleRate = 48000.0;
     EffectEngine engine;
@@ -136,49 +127,15 @@ private:
     // Read from the parameter itself, which every host path sets, the LV2
     // enable port's without notifying anyone (see cmake/juce-patches/).
     juce::RangedAudioParameter* bypassParameter = nullptr;
-    juce::RangedAudioParameter* hqParameter = nullptr;
 
     // HQ delays the engine's output; the dry copies for the bypass
     // crossfade wait as long.
-    StereoDelay<EffectEngine::maxLatency> dryDelay;
+    SettingSwitch::DryDelay dryDelay;
 
-    // Follows the HQ switch with the latency the host is told, on the
-    // message thread.
-    struct LatencyReport : juce::Timer
-    {
-        explicit LatencyReport (TolvanGrishProcessor& p) : owner (p) {}
-        void timerCallback() override { owner.reportLatency(); }
-        TolvanGrishProcessor& owner;
-    };
-    static constexpr int latencyReportIntervalMs = 50;
-    LatencyReport latencyReport{ *this };
-    std::atomic<double> preparedRate{ 48000.0 };
-
-    // A preset switch dips the processed sound for a few milliseconds: the
-    // old settings fade out, the whole new setting takes over at the silent
-    // point (inside the same block, at a boundary of the engine's pieces)
-    // and fades in. Smoothed controls would glide on their own, but type
-    // switches would jump with a click.
-    //
-    // The new setting is worked out before any parameter moves and handed
-    // over through the mailbox. The parameters are written one by one after
-    // that; until the last write is done the audio keeps to the handed-over
-    // setting, so it never runs on a mix of old and new values.
-    enum class SwitchFade
-    {
-        idle,
-        fadingOut,
-        fadingIn
-    };
-    SettingsMailbox<ParamSnapshot> switchMailbox;
-    std::atomic<int> switchWritesPending{ 0 };
-    ParamSnapshot switchSettings;       // audio thread: the setting switched to
-    bool holdingSwitchSettings = false; // audio thread: its writes are not all done
-    SwitchFade switchFade = SwitchFade::idle;
-    bool switchFadesDry = false; // the switch moves the latency: the dry signal fades too
-    int silentHold = 0;          // samples of silence before the fade in, while new delays fill
-    float switchGain = 1.0f, switchGainStep = 1.0f;
-    bool playedSincePrepare = false; // audio thread: a block has sounded since prepareToPlay
+    // Every change of the whole setting (a preset, a restored state, HQ, a
+    // new variation) goes through here.
+    SettingSwitch settingSwitch{ snapshotReader, engine, dryDelay };
+    LatencyReport latencyReport{ *this, apvts };
 
     PresetManager presets;
 

@@ -9,8 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Test names and failures show the module's name rather than its bytes.
+void PrintTo (const ModuleDescription& module, std::ostream* out)
+{
+    *out << module.name;
+}
 
 namespace
 {
