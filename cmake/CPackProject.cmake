@@ -1,11 +1,12 @@
 # Read by cpack for each generator: which install components make up that
 # package, and where they are rooted. Components come from cmake/Install.cmake
-# (vst3, lv2, programs) and cmake/Packaging.cmake (tarball, deb, zip).
+# (one per format of the build, and programs) and cmake/Packaging.cmake
+# (tarball, deb, zip).
 if(CPACK_GENERATOR STREQUAL "DEB")
-    set(components vst3 lv2 programs deb)
+    set(components ${CPACK_GRISH_FORMAT_COMPONENTS} deb)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
-    set(components vst3 lv2 programs tarball)
+    set(components ${CPACK_GRISH_FORMAT_COMPONENTS} tarball)
     set(CPACK_PACKAGING_INSTALL_PREFIX /)
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
     set(components zip)

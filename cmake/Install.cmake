@@ -2,10 +2,6 @@
 # plug-in bundles in lib/vst3 and lib/lv2 and the programs in bin.
 # tools/install-user.sh installs the same files into a user's home.
 include(GNUInstallDirs)
-# Hosts look for bundles in lib/vst3 and lib/lv2 under the usual prefixes,
-# never in a multiarch folder, so these don't follow CMAKE_INSTALL_LIBDIR.
-set(GRISH_INSTALL_VST3_DIR "lib/vst3" CACHE STRING "Where the VST3 bundle goes (relative to the prefix, or absolute)")
-set(GRISH_INSTALL_LV2_DIR "lib/lv2" CACHE STRING "Where the LV2 bundle goes (relative to the prefix, or absolute)")
 
 # `cmake --install --strip` (and the packages) strip what install(TARGETS)
 # does not reach: the binaries inside the bundles and the renamed Standalone.
@@ -23,31 +19,46 @@ function(grish_install_strip component destination file)
 endif()" COMPONENT ${component})
 endfunction()
 
-foreach(format VST3 LV2)
-    if(TARGET TolvaneGrish_${format})
-        string(TOLOWER ${format} component)
-        # A bundle is a folder; its path comes from the framework's target.
-        install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:TolvaneGrish_${format},JUCE_PLUGIN_ARTEFACT_FILE>>"
-                DESTINATION "${GRISH_INSTALL_${format}_DIR}"
-                USE_SOURCE_PERMISSIONS
-                COMPONENT ${component})
-    endif()
+# GRISH_BUNDLE_FORMATS and the components: cmake/Formats.cmake.
+foreach(format ${GRISH_BUNDLE_FORMATS})
+    grish_format_component(${format} component)
+    # Hosts look for bundles in lib/vst3 and lib/lv2 under the usual
+    # prefixes, never in a multiarch folder: not CMAKE_INSTALL_LIBDIR.
+    string(TOLOWER ${format} folder)
+    set(GRISH_INSTALL_${format}_DIR "lib/${folder}" CACHE STRING
+        "Where the ${format} bundle goes (relative to the prefix, or absolute)")
+    # A bundle is a folder; its path comes from the framework's target.
+    set(bundle "$<GENEX_EVAL:$<TARGET_PROPERTY:TolvaneGrish_${format},JUCE_PLUGIN_ARTEFACT_FILE>>")
+    install(DIRECTORY "${bundle}"
+            DESTINATION "${GRISH_INSTALL_${format}_DIR}"
+            USE_SOURCE_PERMISSIONS
+            COMPONENT ${component})
+    # The binary inside, as the framework placed it in the bundle.
+    set(binary "$<PATH:RELATIVE_PATH,$<TARGET_FILE:TolvaneGrish_${format}>,$<PATH:GET_PARENT_PATH,${bundle}>>")
+    grish_install_strip(${component} "${GRISH_INSTALL_${format}_DIR}" "${binary}")
 endforeach()
-if(TARGET TolvaneGrish_VST3)
-    grish_install_strip(vst3 "${GRISH_INSTALL_VST3_DIR}" "Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so")
-endif()
-if(TARGET TolvaneGrish_LV2)
-    grish_install_strip(lv2 "${GRISH_INSTALL_LV2_DIR}" "Tolvane Grish.lv2/libTolvane Grish.so")
-endif()
 
-# The Standalone's file name has a space in it, awkward on a command line.
-install(PROGRAMS "$<TARGET_FILE:TolvaneGrish_Standalone>"
-        DESTINATION "${CMAKE_INSTALL_BINDIR}"
-        RENAME tolvane-grish
-        COMPONENT programs)
-grish_install_strip(programs "${CMAKE_INSTALL_BINDIR}" tolvane-grish)
+if("Standalone" IN_LIST GRISH_FORMATS)
+    # The Standalone's file name has a space in it, awkward on a command line.
+    install(PROGRAMS "$<TARGET_FILE:TolvaneGrish_Standalone>"
+            DESTINATION "${CMAKE_INSTALL_BINDIR}"
+            RENAME tolvane-grish
+            COMPONENT programs)
+    grish_install_strip(programs "${CMAKE_INSTALL_BINDIR}" tolvane-grish)
+endif()
 install(TARGETS grish-render
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
         COMPONENT programs)
 # CMake's own strip of grish-render leaves the compiler's .comment notes.
 grish_install_strip(programs "${CMAKE_INSTALL_BINDIR}" grish-render)
+
+# What a user gets, built in one go (tools/build-common.sh): every format,
+# the render tool and its manual page; no tests, no benchmarks.
+add_custom_target(grish_products)
+foreach(format ${GRISH_FORMATS})
+    add_dependencies(grish_products TolvaneGrish_${format})
+endforeach()
+add_dependencies(grish_products grish-render)
+if(TARGET grish-render-manpage)
+    add_dependencies(grish_products grish-render-manpage)
+endif()

@@ -12,9 +12,15 @@ if(GRISH_JUCE_MAJOR LESS 8)
 else()
     # The mends in cmake/juce-patches/ are written against Debian's 7.0.5 and
     # none has been checked against a JUCE 8 tree yet; say so on every
-    # configure, so a build for release is never made this way unawares.
-    message(WARNING "Building against JUCE 8 without the framework mends of cmake/juce-patches/ "
-                    "(the LV2 run reallocation and the XML parser's hang on damaged text are not mended here)")
+    # configure, naming each, so a build for release is never made this way
+    # unawares.
+    file(GLOB unapplied_mends RELATIVE "${CMAKE_CURRENT_LIST_DIR}/juce-patches"
+         "${CMAKE_CURRENT_LIST_DIR}/juce-patches/*.patch")
+    list(SORT unapplied_mends)
+    list(LENGTH unapplied_mends mend_count)
+    list(JOIN unapplied_mends "\n  " mend_names)
+    message(WARNING "Building against JUCE 8 without the ${mend_count} framework mends of "
+                    "cmake/juce-patches/, none of which is applied here:\n  ${mend_names}")
     function(grish_use_mended_juce)
     endfunction()
 endif()
@@ -51,7 +57,7 @@ endfunction()
 function(grish_quiet_framework_sources)
     get_property(modules GLOBAL PROPERTY _juce_module_names)
     set(framework_targets ${modules} juce_audio_plugin_client_utils)
-    foreach(format VST3 LV2 Standalone)
+    foreach(format ${GRISH_FORMATS})
         list(APPEND framework_targets juce_audio_plugin_client_${format})
     endforeach()
     set(sources)

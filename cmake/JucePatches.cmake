@@ -98,7 +98,7 @@ grish_compile_mended(juce_audio_processors juce_audio_processors/)
 grish_compile_mended(juce_events juce_events/)
 # The plug-in client module is copied whole, so that every file its wrappers
 # include by relative path is the same copy the angle-bracket includes find.
-foreach(part utils VST3 LV2 Standalone)
+foreach(part utils ${GRISH_FORMATS})
     grish_compile_mended(juce_audio_plugin_client_${part} juce_audio_plugin_client/)
 endforeach()
 

@@ -12,11 +12,13 @@ set(packaging "${PROJECT_SOURCE_DIR}/packaging")
 set(generated "${PROJECT_BINARY_DIR}/packaging")
 
 if(WIN32)
-    # The zip: the bundle at the top, as the user copies it into
-    # C:\Program Files\Common Files\VST3, with a read-me and the licences.
+    # The zip: the bundles at the top, as the user copies them into
+    # C:\Program Files\Common Files\<format>, with a read-me and the licences.
     set(GRISH_PACKAGE_FILE_NAME "${GRISH_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64")
-    install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:TolvaneGrish_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-            DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT zip)
+    foreach(format ${GRISH_BUNDLE_FORMATS})
+        install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:TolvaneGrish_${format},JUCE_PLUGIN_ARTEFACT_FILE>>"
+                DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT zip)
+    endforeach()
     # Windows' own editors want CR LF line ends.
     configure_file("${packaging}/README-windows.txt" "${generated}/README.txt" @ONLY NEWLINE_STYLE CRLF)
     configure_file("${PROJECT_SOURCE_DIR}/LICENSE" "${generated}/LICENSE.txt" COPYONLY)
@@ -41,10 +43,17 @@ if(WIN32)
 else()
     set(GRISH_PACKAGE_FILE_NAME "${GRISH_PACKAGE_NAME}-${PROJECT_VERSION}-linux-x86_64")
 
-    # The tarball: the prefix layout (bin/, lib/vst3/, lib/lv2/) and, at the
-    # top, the scripts that install it into a home and take it out again.
+    # The tarball: the prefix layout (bin/, lib/<format>/) and, at the top,
+    # the scripts that install it into a home and take it out again. The
+    # uninstaller is told which bundles it takes out.
     configure_file("${packaging}/README-linux.txt" "${generated}/README.txt" @ONLY)
-    install(PROGRAMS "${packaging}/install.sh" "${packaging}/uninstall.sh" DESTINATION . COMPONENT tarball)
+    set(GRISH_USER_BUNDLES "")
+    foreach(format ${GRISH_BUNDLE_FORMATS})
+        string(TOLOWER ${format} folder)
+        string(APPEND GRISH_USER_BUNDLES " \\\n    \"\$HOME/.${folder}/Tolvane Grish.${folder}\"")
+    endforeach()
+    configure_file("${packaging}/uninstall.sh" "${generated}/uninstall.sh" @ONLY)
+    install(PROGRAMS "${packaging}/install.sh" "${generated}/uninstall.sh" DESTINATION . COMPONENT tarball)
     install(FILES "${generated}/README.txt" DESTINATION . COMPONENT tarball)
     install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt COMPONENT tarball)
     install(FILES "${PROJECT_SOURCE_DIR}/resources/fonts/OFL.txt" DESTINATION . COMPONENT tarball)
@@ -86,7 +95,8 @@ set(CPACK_PACKAGE_VENDOR "Tolvane")
 set(CPACK_PACKAGE_CONTACT "${GRISH_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${GRISH_PACKAGE_FILE_NAME})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo lo-fi multi-effect plug-in (VST3, LV2, Standalone)")
+list(JOIN GRISH_FORMATS ", " format_names)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo lo-fi multi-effect plug-in (${format_names})")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://tolvane.audio")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR ${GRISH_PACKAGE_GENERATORS})
@@ -96,6 +106,13 @@ set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake")
 # Read back by cmake/CPackProject.cmake to list the components per package.
 set(CPACK_GRISH_BUILD_DIR "${PROJECT_BINARY_DIR}")
 set(CPACK_GRISH_PROJECT_NAME "${PROJECT_NAME}")
+set(CPACK_GRISH_FORMAT_COMPONENTS "")
+foreach(format ${GRISH_FORMATS})
+    grish_format_component(${format} component)
+    list(APPEND CPACK_GRISH_FORMAT_COMPONENTS ${component})
+endforeach()
+list(APPEND CPACK_GRISH_FORMAT_COMPONENTS programs) # grish-render
+list(REMOVE_DUPLICATES CPACK_GRISH_FORMAT_COMPONENTS)
 
 # Debian: dpkg-shlibdeps finds what the binaries link; the framework opens
 # the X11 libraries and JACK itself at run time, and draws its own dialogs in

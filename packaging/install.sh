@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs Tolvane Grish for the current user, no root needed:
-#   VST3 -> ~/.vst3, LV2 -> ~/.lv2,
+#   each plug-in bundle in lib/<format> -> ~/.<format> (VST3 -> ~/.vst3, LV2 -> ~/.lv2),
 #   tolvane-grish (the Standalone), grish-render and tolvane-grish-uninstall -> ~/.local/bin
 # Run it from the unpacked archive: sh install.sh
 set -eu
@@ -14,8 +14,11 @@ place() { # what, destination folder
     echo "  $2/$(basename "$1")"
 }
 echo "Installing Tolvane Grish:"
-place "$here/lib/vst3/Tolvane Grish.vst3" "$HOME/.vst3"
-place "$here/lib/lv2/Tolvane Grish.lv2" "$HOME/.lv2"
+for format_dir in "$here"/lib/*/; do
+    for bundle in "$format_dir"*; do
+        place "$bundle" "$HOME/.$(basename "$format_dir")"
+    done
+done
 place "$here/bin/tolvane-grish" "$HOME/.local/bin"
 place "$here/bin/grish-render" "$HOME/.local/bin"
 # The uninstaller stays available after the unpacked folder is gone.

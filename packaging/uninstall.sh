@@ -1,10 +1,10 @@
 #!/bin/sh
-# Removes what install.sh installed, and nothing else: the two bundles, the
-# two programs and this uninstaller. A plug-in folder or ~/.local/bin left
-# empty goes too; anything else in them stays.
+# Removes what install.sh installed, and nothing else: the bundles, the two
+# programs and this uninstaller. A plug-in folder or ~/.local/bin left empty
+# goes too; anything else in them stays.
 set -eu
 removed=0
-for item in "$HOME/.vst3/Tolvane Grish.vst3" "$HOME/.lv2/Tolvane Grish.lv2" \
+for item in@GRISH_USER_BUNDLES@ \
     "$HOME/.local/bin/tolvane-grish" "$HOME/.local/bin/grish-render" \
     "$HOME/.local/bin/tolvane-grish-uninstall"; do
     if [ -e "$item" ] || [ -L "$item" ]; then
@@ -12,8 +12,7 @@ for item in "$HOME/.vst3/Tolvane Grish.vst3" "$HOME/.lv2/Tolvane Grish.lv2" \
         echo "  removed $item"
         removed=1
     fi
-done
-for dir in "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"; do
+    dir=$(dirname "$item")
     [ -d "$dir" ] && rmdir "$dir" 2>/dev/null || true
 done
 [ "$removed" = 1 ] || echo "Tolvane Grish was not installed in $HOME."

@@ -35,6 +35,6 @@ run_build() {
     with_build_lock cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
 }
 
-# What a user gets: the plug-in formats and the render tool (no tests, no
-# benchmarks), and the render tool's manual page.
-product_targets=(TolvaneGrish_VST3 TolvaneGrish_LV2 TolvaneGrish_Standalone grish-render grish-render-manpage)
+# What a user gets: every format this platform builds, the render tool and its
+# manual page (no tests, no benchmarks); cmake/Install.cmake lists them.
+product_targets=(grish_products)

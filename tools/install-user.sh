@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs Tolvane Grish for the current user, no root needed:
-#   VST3 -> ~/.vst3, LV2 -> ~/.lv2, tolvane-grish and grish-render -> ~/.local/bin
+#   each plug-in bundle -> ~/.<format> (VST3 -> ~/.vst3, LV2 -> ~/.lv2),
+#   tolvane-grish and grish-render -> ~/.local/bin
 # Builds first (tools/build.sh) unless --no-build is given.
 # Usage: tools/install-user.sh [--no-build]
 set -euo pipefail
@@ -33,8 +34,9 @@ place() { # staged folder, destination folder
     done
 }
 echo "Installed:"
-place "$stage/lib/vst3" "$HOME/.vst3"
-place "$stage/lib/lv2" "$HOME/.lv2"
+for format_dir in "$stage"/lib/*/; do
+    place "${format_dir%/}" "$HOME/.$(basename "$format_dir")"
+done
 place "$stage/bin" "$HOME/.local/bin"
 
 case ":$PATH:" in

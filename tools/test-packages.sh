@@ -33,6 +33,8 @@ deb="$dist/tolvane-grish_${version}_amd64.deb"
 tarball="$dist/tolvane-grish-${version}-linux-x86_64.tar.gz"
 zip="$dist/tolvane-grish-${version}-windows-x64.zip"
 uri=https://tolvane.audio/plugins/grish
+# The build's bundles, by folder name (vst3, lv2): each is in every package.
+mapfile -t bundle_folders < <(grep -vx Standalone "$build_dir/formats.txt" | tr '[:upper:]' '[:lower:]')
 
 work=$(mktemp -d)
 failed=0
@@ -77,12 +79,15 @@ trap 'exit 130' INT TERM HUP # a stopped run purges too
 purge # left by a run that was killed
 installed() { # the package's files, as the host tests expect them
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" &&
-        dpkg-query -L tolvane-grish >"$work/deb-files.txt" &&
-        for f in "/usr/lib/vst3/Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so" \
-            "/usr/lib/lv2/Tolvane Grish.lv2/manifest.ttl" /usr/bin/tolvane-grish /usr/bin/grish-render \
-            /usr/share/applications/tolvane-grish.desktop /usr/share/doc/tolvane-grish/copyright; do
-            [ -e "$f" ] || { echo "missing: $f"; return 1; }
-        done
+        dpkg-query -L tolvane-grish >"$work/deb-files.txt" || return 1
+    local expected=(/usr/bin/tolvane-grish /usr/bin/grish-render
+        /usr/share/applications/tolvane-grish.desktop /usr/share/doc/tolvane-grish/copyright) folder f
+    for folder in "${bundle_folders[@]}"; do
+        expected+=("/usr/lib/$folder/Tolvane Grish.$folder")
+    done
+    for f in "${expected[@]}"; do
+        [ -e "$f" ] || { echo "missing: $f"; return 1; }
+    done
 }
 check "installs with apt" installed
 artefacts="$build_dir/plugin/TolvaneGrish_artefacts/Release"
@@ -124,6 +129,9 @@ mkdir -p "$home" "$work/unpacked"
 top="$work/unpacked/tolvane-grish-${version}-linux-x86_64"
 check "unpacks and installs into a home" bash -c 'tar -xzf "$1" -C "$2" && HOME="$3" sh "$4/install.sh"' _ \
     "$tarball" "$work/unpacked" "$home" "$top"
+check "every bundle lands in the home" bash -c 'for f in "${@:2}"; do
+    [ -d "$1/.$f/Tolvane Grish.$f" ] || { echo "missing: $1/.$f/Tolvane Grish.$f"; exit 1; }; done' _ \
+    "$home" "${bundle_folders[@]}"
 check "the host tests load the bundles in the home" host_test \
     "$home/.vst3/Tolvane Grish.vst3" "$home/.lv2/Tolvane Grish.lv2" \
     "$home/.vst3/Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so" \
