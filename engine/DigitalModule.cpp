@@ -36,7 +36,7 @@ void DigitalModule::prepare (double newSampleRate)
 
 void DigitalModule::updateControl (float effectiveAmount, float balancePercent, float focusHz, float smoothPercent)
 {
-    updateRateAndBits (effectiveAmount, percent (balancePercent));
+    updateRateAndBits (effectiveAmount, percentTimesOneHundredth (balancePercent));
 
     focus.follow (focusHz);
 
@@ -57,7 +57,7 @@ void DigitalModule::updateRateAndBits (float effectiveAmount, float balance)
 
 void DigitalModule::updateSmoothing (float smoothPercent)
 {
-    const float s = std::clamp (percent (smoothPercent), 0.0f, 1.0f);
+    const float s = std::clamp (percentTimesOneHundredth (smoothPercent), 0.0f, 1.0f);
     const float cutoff = widestSmoothingHz * std::pow (smoothingRangeRatio, s);
     if (std::abs (cutoff - smootherCutoff) <= cutoffToleranceHz)
         return;

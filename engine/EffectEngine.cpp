@@ -121,41 +121,43 @@ void EffectEngine::updateModuleAmounts (float magnitudeNow)
         const float d = drift[k].step();
         driftValue[k] = d;
         const float wander = std::clamp (fluxDriftGain * d, -1.0f, 1.0f);
-        const float raw = magnitudeNow * hundredths (params.*module.amount) *
-                          (1.0f + fluxAmountDepth * hundredths (params.*module.flux) * wander);
+        const float raw = magnitudeNow * percentDividedBy100 (params.*module.amount) *
+                          (1.0f + fluxAmountDepth * percentDividedBy100 (params.*module.flux) * wander);
         effectiveAmount[k] = amountSmoothers[k].moveTowards (switched * std::clamp (raw, 0.0f, 1.0f), firstTick);
     }
 }
 
 void EffectEngine::controlTick()
 {
-    const float magnitudeNow = magnitudeSmoother.moveTowards (hundredths (params.magnitude), firstTick);
+    const float magnitudeNow = magnitudeSmoother.moveTowards (percentDividedBy100 (params.magnitude), firstTick);
     updateModuleAmounts (magnitudeNow);
 
     lowCutMix = lowCutEnableSmoother.moveTowards (params.eqLow > lowCutEngageHz ? 1.0f : 0.0f, firstTick);
     highCutMix = highCutEnableSmoother.moveTowards (params.eqHigh < highCutEngageHz ? 1.0f : 0.0f, firstTick);
     inGainLin = inGainSmoother.moveTowards (inGainTarget.of (params.inGain, dbToGain), firstTick);
     outGainLin = outGainSmoother.moveTowards (outGainTarget.of (params.outGain, dbToGain), firstTick);
-    mixAmt = mixSmoother.moveTowards (hundredths (params.mix), firstTick);
-    widthAmt = widthSmoother.moveTowards (hundredths (params.width), firstTick);
+    mixAmt = mixSmoother.moveTowards (percentDividedBy100 (params.mix), firstTick);
+    widthAmt = widthSmoother.moveTowards (percentDividedBy100 (params.width), firstTick);
     eqMix = eqOnSmoother.moveTowards (params.eqOn ? 1.0f : 0.0f, firstTick);
 
     distort.updateControl (amountOf (ModuleId::distort), params.disFocus);
     digital.updateControl (amountOf (ModuleId::digital), params.digBalance, params.digFocus, params.digSmooth);
-    noise.setTone (percent (params.noiseTone));
-    // -70 dB at amount 0 up to -20 dB at full amount.
-    noiseLevel = noiseLevelOf.of (amountOf (ModuleId::noise),
-                                  [] (float amount) { return std::pow (10.0f, (50.0f * amount - 70.0f) * 0.05f); });
+    noise.setTone (percentTimesOneHundredth (params.noiseTone));
+    noiseLevel = noiseLevelOf.of (
+        amountOf (ModuleId::noise), [] (float amount)
+        { return std::pow (10.0f, ((noiseLoudestDb - noiseQuietestDb) * amount + noiseQuietestDb) * 0.05f); });
 
-    const float wobbleWander = driftValueOf (ModuleId::wobble) * percent (params.wobFlux);
+    const float wobbleWander = driftValueOf (ModuleId::wobble) * percentTimesOneHundredth (params.wobFlux);
     wowHz = std::clamp ((1.0f + wowFluxDepth * wobbleWander) * params.wowRate, minWowHz, maxWowHz);
     flutHz = std::clamp ((1.0f + flutterFluxDepth * wobbleWander) * params.flutRate, minFlutterHz, maxFlutterHz);
 
     const float spaceAmount = amountOf (ModuleId::space);
-    const float decay = std::clamp (percent (params.spaceDecay) +
-                                        spaceFluxDepth * driftValueOf (ModuleId::space) * percent (params.spaceFlux),
-                                    0.0f, 1.0f);
-    space.updateControl (spaceAmount, decay, percent (params.spaceStereo), params.spacePre, params.spaceFocus * 0.01f);
+    const float decay =
+        std::clamp (percentTimesOneHundredth (params.spaceDecay) +
+                        spaceFluxDepth * driftValueOf (ModuleId::space) * percentTimesOneHundredth (params.spaceFlux),
+                    0.0f, 1.0f);
+    space.updateControl (spaceAmount, decay, percentTimesOneHundredth (params.spaceStereo), params.spacePre,
+                         params.spaceFocus * 0.01f);
 
     updateEqTargets();
     lowMono.setTargets (params.lowMonoOn, params.lowMonoHz, firstTick);
@@ -189,8 +191,8 @@ void EffectEngine::noiseStage (float& nL, float& nR)
     noise.generate (params.noiseType, nL, nR);
     // Follow and duck reach full effect from an envelope of 0.25 up.
     const float c = std::clamp (4.0f * env, 0.0f, 1.0f);
-    const float follow = percent (params.noiseFollow);
-    const float duck = percent (params.noiseDuck);
+    const float follow = percentTimesOneHundredth (params.noiseFollow);
+    const float duck = percentTimesOneHundredth (params.noiseDuck);
     const float gain = noiseLevel * (follow * c + (1.0f - follow)) * (1.0f - duck * c);
     nL *= gain;
     nR *= gain;
@@ -226,10 +228,11 @@ void EffectEngine::processFront (float* left, float* right, int offset, int coun
         frontInput (left[i], right[i], l, r, nL, nR);
 
         if (amountOf (ModuleId::distort) > activeThreshold && params.disMix > 0.0f)
-            distort.process (l, r, amountOf (ModuleId::distort), params.disType, percent (params.disMix));
+            distort.process (l, r, amountOf (ModuleId::distort), params.disType,
+                             percentTimesOneHundredth (params.disMix));
 
         if (amountOf (ModuleId::digital) > activeThreshold && params.digMix > 0.0f)
-            digital.process (l, r, amountOf (ModuleId::digital), percent (params.digMix));
+            digital.process (l, r, amountOf (ModuleId::digital), percentTimesOneHundredth (params.digMix));
 
         wetL[offset + i] = l;
         wetR[offset + i] = r;
@@ -264,14 +267,15 @@ void EffectEngine::processFrontHighQuality (float* left, float* right, int offse
 
     // DISTORT runs whether active or not: its path must stay current and its delay constant.
     const float distortAmount = amountOf (ModuleId::distort);
-    distort.processSpanHighQuality (frontL, frontR, count, distortAmount, params.disType, percent (params.disMix));
+    distort.processSpanHighQuality (frontL, frontR, count, distortAmount, params.disType,
+                                    percentTimesOneHundredth (params.disMix));
 
     for (int i = 0; i < count; ++i)
     {
         float l = frontL[i];
         float r = frontR[i];
         if (amountOf (ModuleId::digital) > activeThreshold && params.digMix > 0.0f)
-            digital.process (l, r, amountOf (ModuleId::digital), percent (params.digMix));
+            digital.process (l, r, amountOf (ModuleId::digital), percentTimesOneHundredth (params.digMix));
         wetL[offset + i] = l;
         wetR[offset + i] = r;
     }
@@ -300,11 +304,13 @@ void EffectEngine::process (float* left, float* right, int n)
         else
             processFront (left + start, right + start, start, span);
 
-        wobble.process (wetL + start, wetR + start, span, amountOf (ModuleId::wobble), percent (params.wobBalance),
-                        wowHz, flutHz, percent (params.wobStereo), percent (params.wobMix));
+        wobble.process (wetL + start, wetR + start, span, amountOf (ModuleId::wobble),
+                        percentTimesOneHundredth (params.wobBalance), wowHz, flutHz,
+                        percentTimesOneHundredth (params.wobStereo), percentTimesOneHundredth (params.wobMix));
         const float lowestTapeGain = magnetic.process (wetL + start, wetR + start, span, amountOf (ModuleId::magnetic),
-                                                       percent (params.magBalance), params.magRate,
-                                                       percent (params.magDropouts), percent (params.magStereo));
+                                                       percentTimesOneHundredth (params.magBalance), params.magRate,
+                                                       percentTimesOneHundredth (params.magDropouts),
+                                                       percentTimesOneHundredth (params.magStereo));
         probe.wobbleDelayMs = wobble.delayMs;
         probe.magGainMin = std::min (probe.magGainMin, lowestTapeGain);
         start += span;

@@ -101,7 +101,11 @@ public:
     float mixAmt = 1.0f;
     float widthAmt = 1.0f;
     float eqMix = 0.0f;
-    float noiseLevel = 0.0f; // linear noise level from the NOISE effective amount
+    // NOISE's level follows its effective amount in decibels, from the
+    // quietest at amount 0 to the loudest at full amount.
+    static constexpr float noiseQuietestDb = -70.0f;
+    static constexpr float noiseLoudestDb = -20.0f;
+    float noiseLevel = 0.0f; // linear, from the NOISE effective amount
     Remembered inGainTarget, outGainTarget, noiseLevelOf;
     float wowHz = 0.6f;
     float flutHz = 9.0f;

@@ -10,12 +10,13 @@ inline constexpr float activeThreshold = 0.0005f;
 // last bit is audible where it moves a decision downstream (which sample the
 // DIGITAL sample-and-hold captures), so each conversion keeps its own form:
 // the frame's control tick divides (MAGNITUDE, module amounts and flux, mix,
-// width, the tone tilt); the modules scale their own inputs by 0.01.
-inline constexpr float hundredths (float value)
+// width, the tone tilt: percentDividedBy100); the modules scale their own
+// inputs by 0.01 (percentTimesOneHundredth).
+inline constexpr float percentDividedBy100 (float value)
 {
     return value / 100.0f;
 }
-inline constexpr float percent (float value)
+inline constexpr float percentTimesOneHundredth (float value)
 {
     return value * 0.01f;
 }

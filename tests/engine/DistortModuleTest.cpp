@@ -76,11 +76,21 @@ TEST (DistortShape, EachShaperStaysWithinItsBounds)
     EXPECT_EQ (distortShape (fold, 9.5f), distortShape (fold, 400.0f)) << "Fold holds beyond +-9";
 }
 
-TEST (DistortShape, IndexOutsideTubeTapeDiodeFolds)
+// Fold folds: an odd curve that rises to full scale, turns back as the input
+// grows further, and rises again. Any index beyond Tube, Tape and Diode (an
+// old state's, a damaged one's) is Fold.
+TEST (DistortShape, FoldTurnsBackAndEveryOtherIndexFolds)
 {
-    for (int type : { 3, 4, -1 })
-        for (float x : { -2.0f, 0.3f, 1.7f })
-            EXPECT_EQ (distortShape (type, x), std::sin (1.15f * x)) << type << " " << x;
+    EXPECT_NEAR (distortShape (fold, 1.366f), 1.0f, 1e-6f) << "the first peak";
+    EXPECT_LT (distortShape (fold, 2.0f), distortShape (fold, 1.366f));
+    EXPECT_LT (distortShape (fold, 4.1f), 0.0f) << "folded past zero";
+    EXPECT_GT (distortShape (fold, 6.0f), distortShape (fold, 4.1f)) << "and up again";
+    for (int type : { fold, 4, 7, -1 })
+        for (float x : { -2.0f, -0.4f, 0.3f, 1.7f, 3.0f })
+        {
+            EXPECT_EQ (distortShape (type, x), distortShape (fold, x)) << type << " " << x;
+            EXPECT_EQ (distortShape (type, -x), -distortShape (type, x)) << type << " " << x;
+        }
 }
 
 TEST (DistortModule, DriveAndMakeupFollowTheAmount)

@@ -154,54 +154,63 @@ namespace
 {
 // Gain of the focus filter, a one-pole low-pass followed by the difference
 // from a second one-pole low-pass (a one-pole high-pass), for given corners.
-double focusGain (double lowPassHz, double highPassHz, double frequency)
+// No corner goes above 0.45 of the rate, where a one-pole filter would stop
+// being one.
+double focusGain (double sampleRate, double lowPassHz, double highPassHz, double frequency)
 {
-    const double w = twoPi * frequency / rate;
+    const double w = twoPi * frequency / sampleRate;
     const std::complex<double> delay = std::polar (1.0, -w);
     auto lowPass = [&] (double cornerHz)
     {
-        const double c = 1.0 - std::exp (-twoPi * std::min (0.45 * rate, cornerHz) / rate);
+        const double c = 1.0 - std::exp (-twoPi * std::min (0.45 * sampleRate, cornerHz) / sampleRate);
         return c / (1.0 - (1.0 - c) * delay);
     };
     return std::abs (lowPass (lowPassHz) * (1.0 - lowPass (highPassHz)));
 }
+
+// The gain a sine at `frequency` meets on its way into the tank, measured
+// over the second half of a second.
+double measuredFocusGain (double sampleRate, float focus, double frequency)
+{
+    auto space = preparedSpace (sampleRate);
+    SpaceSettings s;
+    s.focus = focus;
+    const int n = static_cast<int> (sampleRate);
+    const auto input = sine (n, frequency, sampleRate);
+    const auto fed = tankInput (space, input, s);
+    double in = 0.0, out = 0.0;
+    for (int i = n / 2; i < n; ++i)
+    {
+        in += static_cast<double> (input[static_cast<size_t> (i)]) * input[static_cast<size_t> (i)];
+        out += static_cast<double> (fed[static_cast<size_t> (i)]) * fed[static_cast<size_t> (i)];
+    }
+    return std::sqrt (out / in);
+}
 } // namespace
 
 // Measured gains of the focus filter at and beyond its corners: the corners
-// are 400 Hz (low-pass) at -100, 20 kHz and 20 Hz at 0, 1820 Hz (high-pass) at +100.
+// are 400 Hz (low-pass) at -100, 20 kHz and 20 Hz at 0, 1820 Hz (high-pass) at
+// +100. At 8 kHz the open low-pass corner (20 kHz) lies beyond the Nyquist
+// frequency and sits at 0.45 of the rate instead: 3500 Hz comes through
+// about 1 dB down rather than whole.
 TEST (SpaceReverb, FocusMovesTheBandCorners)
 {
     struct Case
     {
+        double sampleRate;
         float focus;
         double lowPassHz, highPassHz;
         double frequency;
     };
-    for (const auto& c : { Case{ -1.0f, 400.0, 20.0, 400.0 }, Case{ -1.0f, 400.0, 20.0, 6000.0 },
-                           Case{ 0.0f, 20000.0, 20.0, 1000.0 }, Case{ 0.0f, 20000.0, 20.0, 20.0 },
-                           Case{ 1.0f, 20000.0, 1820.0, 1820.0 }, Case{ 1.0f, 20000.0, 1820.0, 150.0 } })
+    for (const auto& c : { Case{ rate, -1.0f, 400.0, 20.0, 400.0 }, Case{ rate, -1.0f, 400.0, 20.0, 6000.0 },
+                           Case{ rate, 0.0f, 20000.0, 20.0, 1000.0 }, Case{ rate, 0.0f, 20000.0, 20.0, 20.0 },
+                           Case{ rate, 1.0f, 20000.0, 1820.0, 1820.0 }, Case{ rate, 1.0f, 20000.0, 1820.0, 150.0 },
+                           Case{ 8000.0, 0.0f, 20000.0, 20.0, 1000.0 }, Case{ 8000.0, 0.0f, 20000.0, 20.0, 3500.0 } })
     {
-        SCOPED_TRACE (testing::Message() << c.focus << " at " << c.frequency << " Hz");
-        auto space = preparedSpace();
-        SpaceSettings s;
-        s.focus = c.focus;
-        const int n = static_cast<int> (rate);
-        const auto input = sine (n, c.frequency, rate);
-        const auto fed = tankInput (space, input, s);
-        double in = 0.0, out = 0.0;
-        for (int i = n / 2; i < n; ++i)
-        {
-            in += static_cast<double> (input[static_cast<size_t> (i)]) * input[static_cast<size_t> (i)];
-            out += static_cast<double> (fed[static_cast<size_t> (i)]) * fed[static_cast<size_t> (i)];
-        }
-        EXPECT_NEAR (std::sqrt (out / in), focusGain (c.lowPassHz, c.highPassHz, c.frequency), 0.005);
+        SCOPED_TRACE (testing::Message() << c.focus << " at " << c.frequency << " Hz, " << c.sampleRate << " Hz");
+        EXPECT_NEAR (measuredFocusGain (c.sampleRate, c.focus, c.frequency),
+                     focusGain (c.sampleRate, c.lowPassHz, c.highPassHz, c.frequency), 0.005);
     }
-}
-
-TEST (SpaceReverb, OpenFocusIsLimitedBelowNyquist)
-{
-    auto space = preparedSpace (44100.0);
-    EXPECT_FLOAT_EQ (space.focusLpCoef, static_cast<float> (1.0 - std::exp (-twoPi * 0.45)));
 }
 
 TEST (SpaceReverb, StereoZeroGivesEqualOutputs)
