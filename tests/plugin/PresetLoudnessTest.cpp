@@ -473,14 +473,23 @@ LowBand lowBandOf (const juce::AudioBuffer<float>& audio)
 TEST (FactoryPresetWidth, LowMonoKeepsAMonoSourcesLowsCentred)
 {
     const auto drums = atTargetLoudness (drumsAndBass());
-    const auto measure = [&] (int program, bool lowMonoAt150)
+    enum class LowMono
+    {
+        asThePresetHasIt,
+        off,
+        at150Hz
+    };
+    const auto measure = [&] (int program, LowMono lowMono)
     {
         TolvanGrishProcessor processor;
         pinVariation (processor);
         processor.setCurrentProgram (program);
-        if (lowMonoAt150)
+        auto* on = processor.apvts.getParameter (ParamIDs::lowMonoOn);
+        if (lowMono == LowMono::off)
+            on->setValueNotifyingHost (0.0f);
+        if (lowMono == LowMono::at150Hz)
         {
-            processor.apvts.getParameter (ParamIDs::lowMonoOn)->setValueNotifyingHost (1.0f);
+            on->setValueNotifyingHost (1.0f);
             auto* corner = processor.apvts.getParameter (ParamIDs::lowMonoHz);
             corner->setValueNotifyingHost (corner->convertTo0to1 (150.0f));
         }
@@ -488,14 +497,23 @@ TEST (FactoryPresetWidth, LowMonoKeepsAMonoSourcesLowsCentred)
         return lowBandOf (render (processor, drums));
     };
 
+    // The presets that keep their lows centred are shown without it too.
     const auto& presets = factoryPresets();
     std::printf ("%-22s | below %.0f Hz: correlation, mono-sum loss (dB)\n", "dual-mono drums", lowBandHz);
     for (size_t preset = 0; preset < presets.size(); ++preset)
     {
-        const auto band = measure (static_cast<int> (preset), false);
-        std::printf ("%-22s | %5.2f %5.1f\n", presets[preset].name, band.correlation, tenths (band.monoSumLossDb));
+        const auto band = measure (static_cast<int> (preset), LowMono::asThePresetHasIt);
+        std::printf ("%-22s | %5.2f %5.1f", presets[preset].name, band.correlation, tenths (band.monoSumLossDb));
+        TolvanGrishProcessor loaded;
+        loaded.setCurrentProgram (static_cast<int> (preset));
+        if (loaded.apvts.getRawParameterValue (ParamIDs::lowMonoOn)->load() > 0.5f)
+        {
+            const auto without = measure (static_cast<int> (preset), LowMono::off);
+            std::printf (" (LOW MONO off: %5.2f %5.1f)", without.correlation, tenths (without.monoSumLossDb));
+        }
+        std::printf ("\n");
     }
-    const auto defaults = measure (0, false), centred = measure (0, true);
+    const auto defaults = measure (0, LowMono::off), centred = measure (0, LowMono::at150Hz);
     std::printf ("%-22s | %5.2f %5.1f (LOW MONO off: %5.2f %5.1f)\n", "Default + LOW MONO 150", centred.correlation,
                  tenths (centred.monoSumLossDb), defaults.correlation, tenths (defaults.monoSumLossDb));
     EXPECT_GE (centred.correlation, 0.95);
