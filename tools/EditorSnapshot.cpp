@@ -1,8 +1,8 @@
 // grish-editor-snapshot: the plug-in's window as a PNG picture, for the
 // manual and the README. It runs the window as a host would: the processor
-// makes its editor (createEditor), the demo groove plays through the
-// processor in real time for a while so the meters, the scope and the module
-// pictures show live sound, and then the window is drawn at its own size.
+// makes its editor (createEditor), a few seconds of the demo groove play
+// through the processor so the meters, the scope and the module pictures
+// show live sound, and then the window is drawn at its own size.
 // The tip language comes from the settings file every instance reads, kept in
 // a throw-away home so the user's own choice is never touched. Optionally a
 // hover tip of one control, found by its accessible name, is shown as well.
@@ -20,7 +20,8 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 480; // 10 ms, the pace of the feeding timer
+constexpr int blockSize = 480;
+constexpr int settleMs = 1000;
 
 struct Options
 {
@@ -124,8 +125,8 @@ public:
         if (editor == nullptr)
             return fail ("grish-editor-snapshot: the processor made no editor");
         editor->setVisible (true);
-        blocksLeft = static_cast<int> (options.seconds * sampleRate / blockSize);
-        startTimer (10);
+        demoBlocks = static_cast<int> (options.seconds * sampleRate / blockSize);
+        startTimer (100); // once the window has come up
     }
 
     ~SnapshotRun() override
@@ -154,24 +155,26 @@ private:
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
+    // The demo plays through at once, all of it queued for the window (its
+    // feed holds far more than these seconds), and the window then takes it
+    // in at its own pace: the picture does not depend on how the timers fell.
     void timerCallback() override
     {
-        if (blocksLeft-- > 0)
+        stopTimer();
+        for (int block = 0; block < demoBlocks; ++block)
         {
-            juce::AudioBuffer<float> block (2, blockSize);
+            juce::AudioBuffer<float> buffer (2, blockSize);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    block.setSample (ch, i, demo.getSample (ch, (position + i) % demo.getNumSamples()));
+                    buffer.setSample (ch, i, demo.getSample (ch, (position + i) % demo.getNumSamples()));
             position = (position + blockSize) % demo.getNumSamples();
             juce::MidiBuffer midi;
-            processor->processBlock (block, midi);
-            return;
+            processor->processBlock (buffer, midi);
         }
-        stopTimer();
-        // The editor's own refresh runs once more first. The tip goes up
-        // right before the picture: with no mouse over it, the tip window
-        // takes it down again at its next look.
-        juce::Timer::callAfterDelay (200,
+        // The window's refresh drains the feed and settles its meters first.
+        // The tip goes up right before the picture: with no mouse over it,
+        // the tip window takes it down again at its next look.
+        juce::Timer::callAfterDelay (settleMs,
                                      [this]
                                      {
                                          if (options.tipFor.isEmpty() || showTip())
@@ -220,7 +223,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tipWindow;
     juce::AudioBuffer<float> demo;
     int position = 0;
-    int blocksLeft = 0;
+    int demoBlocks = 0;
 };
 } // namespace
 
