@@ -1,4 +1,4 @@
-// grish-alias-report: DISTORT's aliasing with HQ off and on, as the README
+// grish-alias-report: DISTORT's aliasing with HQ off and on, as docs/DEVELOPING.md
 // shows it. Prints the table of inharmonic energy (dB against the
 // harmonics, 20 Hz - 16 kHz) for every type, amount 50 / 100 %, at each rate,
 // and writes a plotted spectrum of the 5407 Hz Fold case (HQ off and on) as
