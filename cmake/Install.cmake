@@ -52,6 +52,18 @@ install(TARGETS grish-render
 # CMake's own strip of grish-render leaves the compiler's .comment notes.
 grish_install_strip(programs "${CMAKE_INSTALL_BINDIR}" grish-render)
 
+# The user manual (docs/manual, target grish-manual), where the window's help
+# looks for it beside the programs: share/tolvane-grish/manual. Installing
+# without it fails: every package carries it. (The checked builds make no
+# manual, as they make no manual page.)
+if(NOT CMAKE_CROSSCOMPILING AND NOT GRISH_SANITIZE)
+    set(GRISH_INSTALL_MANUAL_DIR "${CMAKE_INSTALL_DATADIR}/tolvane-grish/manual")
+    install(CODE "if(NOT EXISTS \"${GRISH_MANUAL_OUTPUT}/index.html\")
+    message(FATAL_ERROR \"The manual is not built in ${GRISH_MANUAL_OUTPUT}: cmake --build ${PROJECT_BINARY_DIR} --target grish-manual\")
+endif()" COMPONENT manual)
+    install(DIRECTORY "${GRISH_MANUAL_OUTPUT}/" DESTINATION "${GRISH_INSTALL_MANUAL_DIR}" COMPONENT manual)
+endif()
+
 # What a user gets, built in one go (tools/build-common.sh): every format,
 # the render tool and its manual page; no tests, no benchmarks.
 add_custom_target(grish_products)

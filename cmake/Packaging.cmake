@@ -19,6 +19,20 @@ if(WIN32)
         install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:TolvaneGrish_${format},JUCE_PLUGIN_ARTEFACT_FILE>>"
                 DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT zip)
     endforeach()
+    # The manual inside the bundle, where the window's help finds it. Its
+    # figures are drawn by the Linux build's programs, so the manual comes
+    # from a Linux build folder (tools/package.sh names its own).
+    set(GRISH_MANUAL_DIR "$ENV{GRISH_MANUAL_DIR}" CACHE PATH
+        "A Linux build's manual folder (<build>/manual, made by its grish-manual target), for the zip")
+    foreach(format ${GRISH_BUNDLE_FORMATS})
+        get_target_property(product TolvaneGrish JUCE_PRODUCT_NAME)
+        string(TOLOWER "${format}" extension)
+        install(CODE "if(NOT EXISTS \"${GRISH_MANUAL_DIR}/index.html\" OR NOT EXISTS \"${GRISH_MANUAL_DIR}/es/index.html\")
+    message(FATAL_ERROR \"No built manual in GRISH_MANUAL_DIR=${GRISH_MANUAL_DIR}: build a Linux build folder's grish-manual target and name its manual folder\")
+endif()" COMPONENT zip)
+        install(DIRECTORY "${GRISH_MANUAL_DIR}/" DESTINATION "${product}.${extension}/Contents/Resources/manual"
+                COMPONENT zip)
+    endforeach()
     # Windows' own editors want CR LF line ends.
     configure_file("${packaging}/README-windows.txt" "${generated}/README.txt" @ONLY NEWLINE_STYLE CRLF)
     configure_file("${PROJECT_SOURCE_DIR}/LICENSE" "${generated}/LICENSE.txt" COPYONLY)

@@ -2,6 +2,7 @@
 # Installs Tolvane Grish for the current user, no root needed:
 #   each plug-in bundle in lib/<format> -> ~/.<format> (VST3 -> ~/.vst3, LV2 -> ~/.lv2),
 #   tolvane-grish (the Standalone), grish-render and tolvane-grish-uninstall -> ~/.local/bin
+#   the manual -> ~/.local/share/tolvane-grish/manual (where the window's help finds it)
 # Run it from the unpacked archive: sh install.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,6 +22,7 @@ for format_dir in "$here"/lib/*/; do
 done
 place "$here/bin/tolvane-grish" "$HOME/.local/bin"
 place "$here/bin/grish-render" "$HOME/.local/bin"
+place "$here/share/tolvane-grish/manual" "$HOME/.local/share/tolvane-grish"
 # The uninstaller stays available after the unpacked folder is gone.
 mkdir -p "$HOME/.local/bin"
 cp "$here/uninstall.sh" "$HOME/.local/bin/tolvane-grish-uninstall"

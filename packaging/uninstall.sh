@@ -1,12 +1,13 @@
 #!/bin/sh
 # Removes what install.sh installed, and nothing else: the bundles, the two
-# programs and this uninstaller. A plug-in folder or ~/.local/bin left empty
-# goes too; anything else in them stays.
+# programs, the manual and this uninstaller. A plug-in folder, ~/.local/bin or
+# ~/.local/share/tolvane-grish left empty goes too; anything else in them
+# stays.
 set -eu
 removed=0
 for item in@GRISH_USER_BUNDLES@ \
     "$HOME/.local/bin/tolvane-grish" "$HOME/.local/bin/grish-render" \
-    "$HOME/.local/bin/tolvane-grish-uninstall"; do
+    "$HOME/.local/share/tolvane-grish/manual" "$HOME/.local/bin/tolvane-grish-uninstall"; do
     if [ -e "$item" ] || [ -L "$item" ]; then
         rm -rf "$item"
         echo "  removed $item"

@@ -1,9 +1,10 @@
-// grish-alias-report: DISTORT's aliasing with HQ off and on, as the README
+// grish-alias-report: DISTORT's aliasing with HQ off and on, as docs/DEVELOPING.md
 // shows it. Prints the table of inharmonic energy (dB against the
 // harmonics, 20 Hz - 16 kHz) for every type, amount 50 / 100 %, at each rate,
 // and writes a plotted spectrum of the 5407 Hz Fold case (HQ off and on) as
 // an SVG picture.
 // Usage: grish-alias-report [picture.svg]
+//        grish-alias-report --picture-only picture.svg   (the manual's figure, no tables)
 #include "tests/engine/AliasAnalysis.h"
 
 #include <cmath>
@@ -100,9 +101,11 @@ void writePicture (const std::string& path)
 
 int main (int argc, char** argv)
 {
-    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
-        printTable (rate);
+    const bool pictureOnly = argc > 2 && std::string (argv[1]) == "--picture-only";
+    if (! pictureOnly)
+        for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+            printTable (rate);
     if (argc > 1)
-        writePicture (argv[1]);
+        writePicture (argv[pictureOnly ? 2 : 1]);
     return 0;
 }

@@ -2,7 +2,8 @@
 # Installs Tolvane Grish for the current user, no root needed:
 #   each plug-in bundle -> ~/.<format> (VST3 -> ~/.vst3, LV2 -> ~/.lv2),
 #   tolvane-grish and grish-render -> ~/.local/bin
-# Builds first (tools/build.sh) unless --no-build is given.
+#   the manual -> ~/.local/share/tolvane-grish/manual
+# Builds first (tools/build.sh and the manual) unless --no-build is given.
 # Usage: tools/install-user.sh [--no-build]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -10,6 +11,8 @@ build_dir=${GRISH_BUILD_DIR:-"$HOME/.cache/tolvane-grish/build"}
 
 if [ "${1:-}" != "--no-build" ]; then
     GRISH_BUILD_DIR="$build_dir" bash "$here/build.sh"
+    source "$here/build-common.sh"
+    run_build "$build_dir" grish-manual >/dev/null
 fi
 if [ ! -f "$build_dir/cmake_install.cmake" ]; then
     echo "install-user.sh: no build in $build_dir (run without --no-build, or set GRISH_BUILD_DIR)" >&2
@@ -38,6 +41,7 @@ for format_dir in "$stage"/lib/*/; do
     place "${format_dir%/}" "$HOME/.$(basename "$format_dir")"
 done
 place "$stage/bin" "$HOME/.local/bin"
+place "$stage/share/tolvane-grish" "$HOME/.local/share/tolvane-grish"
 
 case ":$PATH:" in
     *":$HOME/.local/bin:"*) ;;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the three packages into dist/ (GRISH_DIST_DIR moves it):
-#   tolvane-grish_<version>_amd64.deb              /usr/lib/vst3, /usr/lib/lv2, /usr/bin
+#   tolvane-grish_<version>_amd64.deb              /usr/lib/vst3, /usr/lib/lv2, /usr/bin,
+#                                                  the manual in /usr/share/tolvane-grish/manual
 #   tolvane-grish-<version>-linux-x86_64.tar.gz    the same, with install.sh for a home
-#   tolvane-grish-<version>-windows-x64.zip        the Windows VST3 bundle
+#   tolvane-grish-<version>-windows-x64.zip        the Windows VST3 bundle, the manual inside it
 # and checks the .deb with lintian. The Linux packages come from the Linux
-# build folder (only the plug-ins and programs are built), the zip from the
-# Windows build folder, which CI has built already (tools/build-windows.sh,
-# quick when up to date).
+# build folder (only the plug-ins, the programs and the manual are built),
+# the zip from the Windows build folder, which CI has built already
+# (tools/build-windows.sh, quick when up to date). The manual's figures are
+# drawn by the Linux programs, so the zip takes the Linux build's manual.
 # Usage: tools/package.sh [--no-windows]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -20,9 +22,9 @@ source "$here/build-common.sh"
 
 bash "$here/setup-debian.sh" --packaging
 configure_build "$source_dir" "$build_dir" -DCMAKE_BUILD_TYPE=Release
-run_build "$build_dir" "${product_targets[@]}"
+run_build "$build_dir" "${product_targets[@]}" grish-manual
 if [ $windows = 1 ]; then
-    GRISH_WIN_BUILD_DIR="$win_build_dir" bash "$here/build-windows.sh" >/dev/null
+    GRISH_WIN_BUILD_DIR="$win_build_dir" bash "$here/build-windows.sh" -DGRISH_MANUAL_DIR="$build_dir/manual" >/dev/null
 fi
 
 # CPack stages in a folder of its own; only the packages move to dist/.

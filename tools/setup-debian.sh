@@ -14,6 +14,7 @@ packages=(
     lilv-utils                   # lv2ls and lv2info read the LV2 bundle in the tests
     python3                      # the include-wall check and the Windows render comparison
     clang-format-14              # formatting is checked before every test run
+    pandoc python3-matplotlib    # the user manual and its figures (docs/manual)
 )
 
 # The checked builds (tools/test-sanitizers.sh) also want clang, its

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI, after the other stages: makes the packages (tools/package.sh) and tests
 # them as users get them.
+# Each must carry the manual, in English and Spanish, with its figures.
 #  .deb     installed with apt; the VST3 host test loads the installed VST3
 #           from /usr/lib/vst3 and the LV2 host test the installed LV2; the
 #           installed grish-render and Standalone run; while it is installed,
@@ -35,6 +36,15 @@ zip="$dist/tolvane-grish-${version}-windows-x64.zip"
 uri=https://tolvane.audio/plugins/grish
 # The build's bundles, by folder name (vst3, lv2): each is in every package.
 mapfile -t bundle_folders < <(grep -vx Standalone "$build_dir/formats.txt" | tr '[:upper:]' '[:lower:]')
+
+# The manual's pages and a figure each page shows, relative to its folder.
+manual_files=(index.html es/index.html manual.css figures/editor-en.png figures/editor-es.png figures/hq-alias.svg)
+has_manual() { # folder
+    local f
+    for f in "${manual_files[@]}"; do
+        [ -s "$1/$f" ] || { echo "missing: $1/$f"; return 1; }
+    done
+}
 
 work=$(mktemp -d)
 failed=0
@@ -82,6 +92,9 @@ installed() { # the package's files, as the host tests expect them
         dpkg-query -L tolvane-grish >"$work/deb-files.txt" || return 1
     local expected=(/usr/bin/tolvane-grish /usr/bin/grish-render
         /usr/share/applications/tolvane-grish.desktop /usr/share/doc/tolvane-grish/copyright) folder f
+    for f in "${manual_files[@]}"; do
+        expected+=("/usr/share/tolvane-grish/manual/$f")
+    done
     for folder in "${bundle_folders[@]}"; do
         expected+=("/usr/lib/$folder/Tolvane Grish.$folder")
     done
@@ -129,6 +142,8 @@ mkdir -p "$home" "$work/unpacked"
 top="$work/unpacked/tolvane-grish-${version}-linux-x86_64"
 check "unpacks and installs into a home" bash -c 'tar -xzf "$1" -C "$2" && HOME="$3" sh "$4/install.sh"' _ \
     "$tarball" "$work/unpacked" "$home" "$top"
+check "the tarball holds the manual beside what it installs" has_manual "$top/share/tolvane-grish/manual"
+check "the manual lands in the home" has_manual "$home/.local/share/tolvane-grish/manual"
 check "every bundle lands in the home" bash -c 'for f in "${@:2}"; do
     [ -d "$1/.$f/Tolvane Grish.$f" ] || { echo "missing: $1/.$f/Tolvane Grish.$f"; exit 1; }; done' _ \
     "$home" "${bundle_folders[@]}"
@@ -155,6 +170,7 @@ zip_layout() {
     done
 }
 check "holds the bundle, a read-me and the licences" zip_layout
+check "holds the manual inside the bundle" has_manual "$zip_top/Tolvane Grish.vst3/Contents/Resources/manual"
 wine_host_test() {
     GRISH_TEST_VST3_BUNDLE="$zip_top/Tolvane Grish.vst3" xvfb-run -a -s "-screen 0 1280x800x24" \
         bash "$here/wine-run.sh" "$win_build_dir/wineprefix" "$win_build_dir/tests/host/host_tests.exe" \

@@ -6,6 +6,7 @@
 set -u
 build_dir="$1"
 source_dir="$2"
+manual=${3:-manual} # "no-manual" for a build that installs none
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -22,19 +23,23 @@ expect_program() { # path
         failed=1
     fi
 }
-expect_installed() { # vst3 dir, lv2 dir, bin dir
+expect_installed() { # vst3 dir, lv2 dir, bin dir, manual dir
     expect_file "$1/Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so" "VST3 bundle"
     for f in "libTolvane Grish.so" manifest.ttl dsp.ttl ui.ttl; do
         expect_file "$2/Tolvane Grish.lv2/$f" "LV2 bundle"
     done
     expect_program "$3/tolvane-grish"
     expect_program "$3/grish-render"
+    [ "$manual" = manual ] || return 0
+    for f in index.html es/index.html figures/editor-en.png; do
+        expect_file "$4/$f" "the manual"
+    done
 }
 
 # Packager: a prefix with lib/vst3, lib/lv2 and bin.
 prefix="$work/usr"
 cmake --install "$build_dir" --prefix "$prefix" >"$work/log.txt" 2>&1 || { cat "$work/log.txt"; echo "FAIL: cmake --install"; exit 1; }
-expect_installed "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/bin"
+expect_installed "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/bin" "$prefix/share/tolvane-grish/manual"
 # Only the render tool links the file and loudness libraries: hosts never
 # load them with the plug-in.
 for binary in "$prefix/lib/vst3/Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so" \
@@ -55,7 +60,7 @@ mkdir -p "$home/.vst3/Tolvane Grish.vst3" "$home/.local/bin"
 touch "$home/.vst3/Tolvane Grish.vst3/left-over" "$home/.local/bin/someone-elses-tool"
 HOME="$home" GRISH_BUILD_DIR="$build_dir" bash "$source_dir/tools/install-user.sh" --no-build >"$work/log.txt" 2>&1 ||
     { cat "$work/log.txt"; echo "FAIL: install-user.sh"; exit 1; }
-expect_installed "$home/.vst3" "$home/.lv2" "$home/.local/bin"
+expect_installed "$home/.vst3" "$home/.lv2" "$home/.local/bin" "$home/.local/share/tolvane-grish/manual"
 [ -e "$home/.vst3/Tolvane Grish.vst3/left-over" ] && { echo "FAIL: a stale file survived in the VST3 bundle"; failed=1; }
 [ -e "$home/.local/bin/someone-elses-tool" ] || { echo "FAIL: install-user.sh removed a file it does not own"; failed=1; }
 # Nothing but the three folders appears in the home.
