@@ -21,6 +21,9 @@ public:
     ~PresetPicker() override;
 
     void resized() override;
+    // The width it needs at a height: the arrows and the longest factory
+    // preset's name, edited.
+    int widthFor (int height) const;
     // The picker itself is no stop for a screen reader: its arrows and name
     // are read and focused one by one.
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -41,6 +44,9 @@ public:
     juce::Result deleteCurrent();
 
     juce::String getShownText() const { return shownText; }
+    // The question or name field open now, or nullptr (for tests).
+    juce::AlertWindow* getOpenDialog() const { return dialog.getComponent(); }
+    void startSaveAs();
     juce::Button& getPreviousButton();
     juce::Button& getNextButton();
     juce::Button& getNameButton();
@@ -73,7 +79,6 @@ private:
     // deletes itself when dismissed; `onAccept` runs if it was accepted.
     void runDialog (juce::AlertWindow* window, const juce::String& action, std::function<void()> onAccept);
     void loadUser (int index); // index into userPresets
-    void startSaveAs();
     void startRename();
     void startDelete();
     void showMenu();

@@ -175,6 +175,8 @@ const char* const tabOrder[] = {
     "EQ Tone",
     "Width",
     "Mix",
+    "Low Mono",
+    "Low Mono Freq",
     "Output",
     "Previous preset",
     "Preset: Default",
@@ -183,6 +185,8 @@ const char* const tabOrder[] = {
     "Setup A",
     "Setup B",
     "Copy A to B",
+    "Vary",
+    "Manual",
 };
 } // namespace
 
@@ -223,10 +227,12 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
                                              &e.getMixKnob().label,
                                              &e.getLowCutKnob().label,
                                              &e.getHighCutKnob().label,
-                                             &e.getToneKnob().label };
-    for (int k = 0; k < 6; ++k)
+                                             &e.getToneKnob().label,
+                                             &e.getLowMonoKnob().label,
+                                             &e.getLowMonoLabel() };
+    for (const auto& description : moduleDescriptions)
     {
-        const auto& module = e.getModule (k);
+        const auto& module = e.getModule (description.id);
         hidden.insert ({ &module.title, module.viz.get(), &module.mainKnob.label });
         for (const auto& knob : module.knobs)
             hidden.insert (&knob->label);
@@ -256,23 +262,31 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
     for (const auto* control : controls)
         EXPECT_EQ (seen[control], 1) << control->getTitle();
     EXPECT_EQ (seen.size(), controls.size());
-    EXPECT_EQ (roles[Role::slider], 42) << "34 module knobs, 6 master and EQ knobs, 2 faders";
-    EXPECT_EQ (roles[Role::toggleButton], 10) << "6 module switches, DISTORT's HQ, PRE/POST, EQ, bypass";
+    EXPECT_EQ (roles[Role::slider], 43) << "34 module knobs, 7 master and EQ knobs, 2 faders";
+    EXPECT_EQ (roles[Role::toggleButton], 11) << "6 module switches, DISTORT's HQ, PRE/POST, EQ, LOW MONO, bypass";
+    EXPECT_EQ (roles[Role::staticText], 6) << "where the signal meets each module";
     EXPECT_EQ (roles[Role::group], 2);
     EXPECT_EQ (roles[Role::radioButton], 6 + 4) << "one per choice of the two selectors";
     EXPECT_EQ (roles[Role::progressBar], 3) << "two meters and the VU";
 
     // Titles are the module and the caption as shown.
     const std::pair<const juce::Component*, const char*> named[] = {
-        { &e.getModule (0).mainKnob.slider, "NOISE Level" },
-        { &e.getModule (1).knobs[2]->slider, "WOBBLE Flut Rate" },
-        { &e.getModule (0).typeSelector, "NOISE Type" },
-        { &e.getModule (0).routeButton, "NOISE Post" },
+        { &e.getModule (ModuleId::noise).mainKnob.slider, "NOISE Level" },
+        { &e.getModule (ModuleId::wobble).knobs[2]->slider, "WOBBLE Flut Rate" },
+        { &e.getModule (ModuleId::noise).typeSelector, "NOISE Type" },
+        { &e.getModule (ModuleId::noise).switches[0]->button, "NOISE Post" },
         { &e.getInputSlider(), "Input" },
         { &e.getMagnitudeKnob().slider, "Magnitude" },
         { &e.getBypassButton(), "Bypass" },
         { &e.getEqOnButton(), "EQ On" },
         { &e.getInputMeter(), "Input level" },
+        { &e.getLowMonoButton(), "Low Mono" },
+        { &e.getLowMonoKnob().slider, "Low Mono Freq" },
+        { &e.getVariationButton(), "Vary" },
+        { &e.getHelpButton(), "Manual" },
+        { &e.getModule (ModuleId::noise).order, "NOISE: 1st of 6 in the signal" },
+        { &e.getModule (ModuleId::wobble).order, "WOBBLE: 4th of 6 in the signal" },
+        { &e.getModule (ModuleId::space).order, "SPACE: 6th of 6 in the signal" },
     };
     for (const auto& [component, title] : named)
     {
@@ -485,7 +499,7 @@ TEST (EditorKeyboard, KeysMoveKnobsSelectorsAndSwitchesEachInOneGesture)
         EXPECT_EQ (host.take(), "[v]") << c.title << " key " << c.key;
     }
     f.editor->refresh();
-    EXPECT_EQ (f.editor->getModule (0).routeButton.getButtonText(), "POST");
+    EXPECT_EQ (f.editor->getModule (ModuleId::noise).switches[0]->button.getButtonText(), "POST");
 
     // Keys that change nothing send nothing: the ends of a selector, Space
     // (the host's transport) and modified keys, which stay with the host.
