@@ -52,12 +52,8 @@ ParameterMenu::ParameterMenu (juce::AudioProcessorEditor& editorToUse, TolvaTool
     };
 }
 
-ParameterMenu::~ParameterMenu()
-{
-    // A question left open would act on a closed editor's plug-in.
-    if (dialog != nullptr)
-        dialog->exitModalState (0);
-}
+// A question left open closes unanswered with the menu (EditorDialog).
+ParameterMenu::~ParameterMenu() = default;
 
 juce::String ParameterMenu::word (const char* english, const char* spanish) const
 {
@@ -109,21 +105,13 @@ void ParameterMenu::askForValue (juce::RangedAudioParameter& parameter)
     auto* field = window->getTextEditor ("value");
     if (field != nullptr)
         field->setInputRestrictions (valueFieldLength);
-    window->addButton (word ("OK", "Aceptar"), 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton (word ("Cancel", "Cancelar"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    dialog = window;
-    window->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safeEditor = juce::Component::SafePointer<juce::Component> (&editor), window, &parameter] (int result)
-            {
-                // A text the parameter cannot read leaves it as it was.
-                if (safeEditor == nullptr || result != 1)
-                    return;
-                if (const auto value = typedValue (parameter, window->getTextEditorContents ("value")))
-                    setParameterInOneGesture (parameter, *value);
-            }),
-        true);
+    dialog.ask (window, word ("OK", "Aceptar"), word ("Cancel", "Cancelar"),
+                [window, &parameter]
+                {
+                    // A text the parameter cannot read leaves it as it was.
+                    if (const auto value = typedValue (parameter, window->getTextEditorContents ("value")))
+                        setParameterInOneGesture (parameter, *value);
+                });
     if (field != nullptr)
     {
         field->grabKeyboardFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorDialog.h"
 #include "editor/TolvaTooltips.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,7 +35,8 @@ public:
     std::function<void (const juce::PopupMenu&, juce::Component& control, juce::RangedAudioParameter&)> showOwnMenu;
 
     // The question open now ("type a value"), or nullptr (for tests).
-    juce::AlertWindow* getOpenDialog() const { return dialog.getComponent(); }
+    juce::AlertWindow* getOpenDialog() const { return dialog.getOpen(); }
+    void answerDialog (bool accept) { dialog.answer (accept); }
 
 private:
     juce::String word (const char* english, const char* spanish) const;
@@ -42,7 +44,7 @@ private:
 
     juce::AudioProcessorEditor& editor;
     TolvaTooltips& tooltips;
-    juce::Component::SafePointer<juce::AlertWindow> dialog;
+    EditorDialog dialog;
 };
 
 // Sets a parameter to a normalised value as one change gesture.

@@ -106,12 +106,8 @@ PresetPicker::PresetPicker (TolvanGrishProcessor& processorToUse, TolvaTooltips&
     refresh();
 }
 
-PresetPicker::~PresetPicker()
-{
-    // A question left open would act on a closed editor's plug-in.
-    if (dialog != nullptr)
-        dialog->exitModalState (0);
-}
+// A question left open closes unanswered with the picker (EditorDialog).
+PresetPicker::~PresetPicker() = default;
 
 std::unique_ptr<juce::AccessibilityHandler> PresetPicker::createAccessibilityHandler()
 {
@@ -391,18 +387,7 @@ void PresetPicker::confirm (const juce::String& question, const juce::String& ac
 
 void PresetPicker::runDialog (juce::AlertWindow* window, const juce::String& action, std::function<void()> onAccept)
 {
-    window->addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton (word ("Cancel", "Cancelar"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    dialog = window;
-    // The window deletes itself once dismissed, after this has run.
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [safeThis = juce::Component::SafePointer<PresetPicker> (this), onAccept] (int r)
-                                 {
-                                     if (safeThis != nullptr && r == 1)
-                                         onAccept();
-                                 }),
-                             true);
+    dialog.ask (window, action, word ("Cancel", "Cancelar"), std::move (onAccept));
 }
 
 void PresetPicker::startSaveAs()

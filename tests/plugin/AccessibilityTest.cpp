@@ -1,6 +1,6 @@
 #include "editor/TolvaEditorAccessibility.h"
 #include "editor/TolvanGrishEditor.h"
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/plugin/WindowedEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,99 +14,6 @@
 namespace
 {
 using Role = juce::AccessibilityRole;
-
-// The editor in a window on the desktop, as a host shows it: the framework
-// builds accessibility handlers only for components inside a window. Tips
-// start in English whatever an earlier test left in the settings file.
-struct WindowedEditor : ProcessorFixture
-{
-    WindowedEditor (int width = TolvanGrishEditor::defaultWidth, int height = TolvanGrishEditor::defaultHeight)
-    {
-        TolvaTooltips::saveLanguage (TipLanguage::english);
-        editor = std::make_unique<TolvanGrishEditor> (processor);
-        editor->setSize (width, height);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (10, 10);
-        window.setVisible (true);
-    }
-
-    ~WindowedEditor() { window.clearContentComponent(); }
-
-    juce::AccessibilityHandler& root() { return *editor->getAccessibilityHandler(); }
-
-    // Every handler a reader can reach, depth first.
-    std::vector<juce::AccessibilityHandler*> tree()
-    {
-        std::vector<juce::AccessibilityHandler*> all;
-        std::function<void (juce::AccessibilityHandler&)> walk = [&] (juce::AccessibilityHandler& handler)
-        {
-            for (auto* child : handler.getChildren())
-            {
-                all.push_back (child);
-                walk (*child);
-            }
-        };
-        walk (root());
-        return all;
-    }
-
-    juce::AccessibilityHandler* find (const juce::String& title)
-    {
-        for (auto* handler : tree())
-            if (handler->getTitle() == title)
-                return handler;
-        return nullptr;
-    }
-
-    juce::Component& control (const juce::String& title)
-    {
-        auto* handler = find (title);
-        EXPECT_NE (handler, nullptr) << title;
-        return handler != nullptr ? handler->getComponent() : *editor;
-    }
-
-    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.apvts.getParameter (id); }
-    float plain (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
-
-    // A key as the window gets it from the system; true when something used it.
-    bool press (int keyCode, juce::ModifierKeys modifiers = {})
-    {
-        return editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode, modifiers, 0));
-    }
-
-    juce::String focusedTitle()
-    {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        return focused != nullptr ? focused->getTitle() : "(nothing)";
-    }
-
-    void click (juce::Point<float> inEditor)
-    {
-        auto* peer = editor->getPeer();
-        const auto where = peer->getComponent().getLocalPoint (editor.get(), inEditor);
-        const auto now = juce::Time::currentTimeMillis();
-        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-        peer->handleMouseEvent (mouse, where, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
-        peer->handleMouseEvent (mouse, where, {}, 0.0f, 0.0f, now + 10);
-    }
-
-    std::unique_ptr<TolvanGrishEditor> editor;
-    juce::DocumentWindow window{ "Tolvane Grish", juce::Colours::black, 0 };
-};
-
-// One parameter's changes as the host sees them: '[' a gesture starts, 'v' a
-// value, ']' the gesture ends.
-struct HostRecord : juce::AudioProcessorParameter::Listener
-{
-    explicit HostRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~HostRecord() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override { events += 'v'; }
-    void parameterGestureChanged (int, bool starting) override { events += starting ? '[' : ']'; }
-    std::string take() { return std::exchange (events, {}); }
-
-    juce::AudioProcessorParameter& parameter;
-    std::string events;
-};
 
 juce::String tipOf (const juce::Component& component)
 {

@@ -77,6 +77,21 @@ int largestEmptyBand (const juce::Component& parent, juce::Rectangle<int> area)
 }
 } // namespace
 
+// The default size as designed. What moved from the first design, and why:
+// - the footer is a band of 28 px (it was 16) with buttons 24 px high, easy
+//   to hit; it stands clear of the corner screws, 30 px from the sides. The
+//   main row ends 12 px higher for it, so the module panels are 520 px high
+//   (532) and everything in them, the columns and the EQ strip sit higher;
+// - the footer holds VARY and the manual's "?" after A/B, and the preset
+//   line is as wide as the longest factory name, so the line moved left;
+// - a panel's knob rows share the grid's height (they were capped at
+//   84 px, which left a band under the last row), and a small knob sits with
+//   its caption in the middle of its cell;
+// - each panel's title row ends in the signal's order (18 px), so the title
+//   is 18 px narrower;
+// - LOW MONO (its caption, switch and FREQ) sits between MIX and the output
+//   fader, where it acts, so the output fader is 86 px shorter;
+// - the faders' value boxes are as wide as the faders, for "-24.0 dB".
 TEST (Editor, DefaultLayoutMatchesTheDesign)
 {
     EditorFixture f;
@@ -88,67 +103,70 @@ TEST (Editor, DefaultLayoutMatchesTheDesign)
     const auto& distort = e.getModule (ModuleId::distort);
 
     const std::pair<Rect, Rect> expected[] = {
-        { e.getTooltips().langSwitch.getBounds(), {} },
-        { e.getHeaderArea(), {} },
-        { e.getBypassButton().getBounds(), {} },
-        { e.getVuArc().getBounds(), {} },
-        { e.getMagnitudeKnob().slider.getBounds(), {} },
-        { e.getMagnitudeKnob().label.getBounds(), {} },
-        { e.getScope().getBounds(), {} },
-        { e.getTitleArea(), {} },
-        { e.getInputArea(), {} },
-        { e.getMasterArea(), {} },
-        { e.getEqArea(), {} },
-        { noise.onButton.getBounds(), {} },
-        { noise.title.getBounds(), {} },
-        { noise.order.getBounds(), {} },
-        { noise.viz->getBounds(), {} },
-        { noise.typeSelector.getBounds(), {} },
-        { noise.knobs[0]->slider.getBounds(), {} },
-        { noise.knobs[1]->slider.getBounds(), {} },
-        { noise.knobs[2]->slider.getBounds(), {} },
-        { noise.knobs[3]->slider.getBounds(), {} },
-        { noise.knobs[3]->label.getBounds(), {} },
-        { noise.switches[0]->button.getBounds(), {} },
-        { noise.mainKnob.slider.getBounds(), {} },
-        { noise.mainKnob.label.getBounds(), {} },
-        { wobble.knobs[0]->slider.getBounds(), {} },
-        { wobble.knobs[2]->slider.getBounds(), {} },
-        { wobble.knobs[5]->slider.getBounds(), {} },
-        { wobble.mainKnob.slider.getBounds(), {} },
-        { distort.typeSelector.getBounds(), {} },
-        { distort.switches[0]->button.getBounds(), {} },
-        { distort.mainKnob.slider.getBounds(), {} },
-        { e.getEqOnButton().getBounds(), {} },
-        { e.getEqLabel().getBounds(), {} },
-        { e.getLowCutKnob().slider.getBounds(), {} },
-        { e.getHighCutKnob().slider.getBounds(), {} },
-        { e.getToneKnob().slider.getBounds(), {} },
-        { e.getToneKnob().label.getBounds(), {} },
-        { e.getInputLabel().getBounds(), {} },
-        { e.getInputMeter().getBounds(), {} },
-        { e.getInputSlider().getBounds(), {} },
-        { e.getWidthKnob().slider.getBounds(), {} },
-        { e.getWidthKnob().label.getBounds(), {} },
-        { e.getMixKnob().slider.getBounds(), {} },
-        { e.getMixKnob().label.getBounds(), {} },
-        { e.getLowMonoLabel().getBounds(), {} },
-        { e.getLowMonoButton().getBounds(), {} },
-        { e.getLowMonoKnob().slider.getBounds(), {} },
-        { e.getOutputLabel().getBounds(), {} },
-        { e.getOutputMeter().getBounds(), {} },
-        { e.getOutputSlider().getBounds(), {} },
-        { e.getFooterArea(), {} },
-        { e.getPresetPicker().getBounds(), {} },
-        { e.getSetupSwitch().getBounds(), {} },
-        { e.getVariationButton().getBounds(), {} },
-        { e.getHelpButton().getBounds(), {} },
+        { e.getTooltips().langSwitch.getBounds(), { 579, 720, 64, 24 } },
+        { e.getHeaderArea(), { 22, 18, 1216, 66 } },
+        { e.getBypassButton().getBounds(), { 1118, 26, 110, 50 } },
+        { e.getVuArc().getBounds(), { 1024, 28, 92, 46 } },
+        { e.getMagnitudeKnob().slider.getBounds(), { 926, 32, 64, 54 } },
+        { e.getMagnitudeKnob().label.getBounds(), { 902, 26, 112, 16 } },
+        { e.getScope().getBounds(), { 420, 28, 474, 46 } },
+        { e.getTitleArea(), { 32, 26, 378, 50 } },
+        { e.getInputArea(), { 22, 92, 104, 620 } },
+        { e.getMasterArea(), { 1088, 92, 150, 620 } },
+        { e.getEqArea(), { 134, 620, 946, 92 } },
+        { noise.onButton.getBounds(), { 144, 100, 20, 20 } },
+        { noise.title.getBounds(), { 168, 98, 91, 24 } },
+        { noise.order.getBounds(), { 259, 101, 18, 18 } },
+        { noise.viz->getBounds(), { 142, 122, 135, 60 } },
+        { noise.typeSelector.getBounds(), { 144, 186, 131, 108 } },
+        { noise.knobs[0]->slider.getBounds(), { 146, 300, 58, 58 } },
+        { noise.knobs[1]->slider.getBounds(), { 213, 300, 58, 58 } },
+        { noise.knobs[2]->slider.getBounds(), { 146, 381, 58, 58 } },
+        { noise.knobs[3]->slider.getBounds(), { 213, 381, 58, 58 } },
+        { noise.knobs[3]->label.getBounds(), { 210, 440, 65, 14 } },
+        { noise.switches[0]->button.getBounds(), { 156, 460, 107, 26 } },
+        { noise.mainKnob.slider.getBounds(), { 167, 504, 84, 102 } },
+        { noise.mainKnob.label.getBounds(), { 142, 488, 135, 16 } },
+        { wobble.knobs[0]->slider.getBounds(), { 305, 199, 58, 58 } },
+        { wobble.knobs[2]->slider.getBounds(), { 305, 298, 58, 58 } },
+        { wobble.knobs[5]->slider.getBounds(), { 372, 397, 58, 58 } },
+        { wobble.mainKnob.slider.getBounds(), { 325, 501, 87, 105 } },
+        { distort.typeSelector.getBounds(), { 462, 186, 131, 74 } },
+        { distort.switches[0]->button.getBounds(), { 532, 411, 56, 26 } },
+        { distort.mainKnob.slider.getBounds(), { 485, 504, 84, 102 } },
+        { e.getEqOnButton().getBounds(), { 145, 655, 22, 22 } },
+        { e.getEqLabel().getBounds(), { 172, 626, 82, 80 } },
+        { e.getLowCutKnob().slider.getBounds(), { 364, 633, 52, 52 } },
+        { e.getHighCutKnob().slider.getBounds(), { 636, 633, 52, 52 } },
+        { e.getToneKnob().slider.getBounds(), { 908, 633, 52, 52 } },
+        { e.getToneKnob().label.getBounds(), { 798, 686, 272, 14 } },
+        { e.getInputLabel().getBounds(), { 30, 682, 88, 20 } },
+        { e.getInputMeter().getBounds(), { 30, 102, 16, 580 } },
+        { e.getInputSlider().getBounds(), { 48, 102, 70, 580 } },
+        { e.getWidthKnob().slider.getBounds(), { 1131, 133, 64, 78 } },
+        { e.getWidthKnob().label.getBounds(), { 1096, 102, 134, 16 } },
+        { e.getMixKnob().slider.getBounds(), { 1131, 258, 64, 78 } },
+        { e.getMixKnob().label.getBounds(), { 1096, 227, 134, 16 } },
+        { e.getLowMonoLabel().getBounds(), { 1096, 358, 134, 16 } },
+        { e.getLowMonoButton().getBounds(), { 1118, 382, 22, 22 } },
+        { e.getLowMonoKnob().slider.getBounds(), { 1178, 375, 36, 36 } },
+        { e.getOutputLabel().getBounds(), { 1096, 682, 134, 20 } },
+        { e.getOutputMeter().getBounds(), { 1096, 432, 16, 250 } },
+        { e.getOutputSlider().getBounds(), { 1114, 432, 116, 250 } },
+        { e.getFooterArea(), { 30, 718, 1200, 28 } },
+        { e.getPresetPicker().getBounds(), { 344, 720, 225, 24 } },
+        { e.getSetupSwitch().getBounds(), { 653, 720, 117, 24 } },
+        { e.getVariationButton().getBounds(), { 780, 720, 99, 24 } },
+        { e.getHelpButton().getBounds(), { 889, 720, 28, 24 } },
     };
     for (size_t i = 0; i < std::size (expected); ++i)
         EXPECT_EQ (expected[i].first, expected[i].second) << "item " << i << ": " << expected[i].first.toString();
 
+    const int panelX[] = { 134, 293, 452, 611, 770, 929 };
     for (const auto& module : moduleDescriptions)
-        std::cout << e.getModule (module.id).bounds.toString() << "\n";
+        EXPECT_EQ (e.getModule (module.id).bounds, Rect (panelX[indexOf (module.id)], 92, 151, 520)) << module.name;
+    EXPECT_FALSE (wobble.hasTypeSelector);
+    EXPECT_EQ (e.getModule (ModuleId::digital).knobs.size(), 5u);
     savePng (f.snapshot(), "editor-1260x750.png");
 }
 
