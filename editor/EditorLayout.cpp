@@ -251,7 +251,7 @@ void TolvanGrishEditor::layoutHeader (juce::Rectangle<int> header)
     h.removeFromRight (m.scopeGap);
     titleArea = h;
     // A notice covers the name and the scope, never the controls.
-    restoreBanner.setBounds (titleArea.getUnion (scope.getBounds()));
+    noticeBanner.setBounds (titleArea.getUnion (scope.getBounds()));
 }
 
 void TolvanGrishEditor::layoutInputColumn()

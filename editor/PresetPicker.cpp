@@ -73,12 +73,12 @@ public:
         const auto area = getLocalBounds().toFloat().reduced (1.0f);
         paintFooterPill (g, area, highlighted || down);
         const auto textArea = getLocalBounds().reduced (namePadding, 0).toFloat();
-        const auto text = getButtonText();
-        g.setFont (TolvaLookAndFeel::fitted (footerFont (*this), text, textArea.getWidth(), textArea.getHeight()));
+        const auto name = getButtonText();
+        g.setFont (TolvaLookAndFeel::fitted (footerFont (*this), name, textArea.getWidth(), textArea.getHeight()));
         g.setColour (TolvaLookAndFeel::accent);
         // A user's name can be longer than any factory one: past what
         // fitting allows it ends in an ellipsis.
-        g.drawText (text, textArea, juce::Justification::centred, true);
+        g.drawText (name, textArea, juce::Justification::centred, true);
     }
 };
 

@@ -282,6 +282,13 @@ inline constexpr TipText variation{
     "crujen ni derivan igual. Haz clic para otra. 0 es el sonido clásico; una pista duplicada copia su variación."
 };
 inline constexpr TipText help{ "Opens the manual in your web browser.", "Abre el manual en tu navegador." };
+inline constexpr TipText noAudioDevice{
+    "No audio device could be opened, so nothing plays yet. Choose one under Options > Audio/MIDI Settings (a sound "
+    "card, or JACK once its server runs). The button puts this line away; it is not shown at every start.",
+    "No se pudo abrir ningún dispositivo de audio, así que todavía no suena nada. Elige uno en Options > Audio/MIDI "
+    "Settings (una tarjeta de sonido, o JACK cuando su servidor corre). El botón quita esta línea; no aparece en "
+    "cada inicio."
+};
 inline constexpr TipText restoreNotice{
     "This project holds settings this version could not load; everything else is as it was saved. The project "
     "keeps them for the version that made it. The button puts this line away.",

@@ -39,7 +39,7 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
     // the header, the input panel, the modules from left to right (each from
     // top to bottom), the EQ strip, the output panel with LOW MONO, and the
     // footer.
-    auto& banner = editor.restoreBanner;
+    auto& banner = editor.noticeBanner;
     place (banner, {});
     addButton (banner.getDismissButton(), {});
 

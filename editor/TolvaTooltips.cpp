@@ -105,6 +105,12 @@ TolvaTooltips::TolvaTooltips (juce::Component& parent) : window (&parent, toolti
          juce::String::fromUTF8 (Tips::Language::languageSwitch.es));
 }
 
+void TolvaTooltips::reapply() const
+{
+    for (const auto& entry : entries)
+        entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
+}
+
 void TolvaTooltips::toggle()
 {
     language = language == TipLanguage::english ? TipLanguage::spanish : TipLanguage::english;
@@ -114,6 +120,5 @@ void TolvaTooltips::toggle()
         langSwitch.language = language;
         langSwitch.repaint();
     }
-    for (const auto& entry : entries)
-        entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
+    reapply();
 }

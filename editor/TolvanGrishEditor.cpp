@@ -96,10 +96,18 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     addTip (variationButton, Tips::Instance::variation);
     addAndMakeVisible (helpButton);
     addTip (helpButton, Tips::Instance::help);
-    addChildComponent (restoreBanner);
-    addTip (restoreBanner, Tips::Instance::restoreNotice);
-    addTip (restoreBanner.getDismissButton(), Tips::Instance::restoreNotice);
-    restoreBanner.onDismiss = [this] { proc.restoreNoticeShown(); };
+    addChildComponent (noticeBanner);
+    const auto noticeTip = [this]
+    { return noticeIsRestore ? Tips::Instance::restoreNotice : Tips::Instance::noAudioDevice; };
+    tooltips.addChanging (noticeBanner, noticeTip);
+    tooltips.addChanging (noticeBanner.getDismissButton(), noticeTip);
+    noticeBanner.onDismiss = [this]
+    {
+        if (noticeIsRestore)
+            proc.restoreNoticeShown();
+        else
+            proc.appNoticeShown();
+    };
 
     // The size the user left it at, within the allowed ones.
     const auto saved = proc.getEditorSize();
@@ -109,7 +117,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     accessibility = std::make_unique<TolvaEditorAccessibility> (*this);
     refreshModules();
-    refreshRestoreNotice();
+    refreshNotices();
     proc.editorShowing (true);
     startTimer (refreshIntervalMs);
 }
@@ -272,7 +280,7 @@ void TolvanGrishEditor::timerCallback()
     setupSwitch.refresh();
     variationButton.refresh();
     refreshModules();
-    refreshRestoreNotice();
+    refreshNotices();
 
     inputMeter.levelDb = proc.inputPeakDb.load();
     inputMeter.repaint();
@@ -359,9 +367,15 @@ void TolvanGrishEditor::refreshWaitingText (bool framesArrived)
     scope.setWaitingText (text);
 }
 
-void TolvanGrishEditor::refreshRestoreNotice()
+void TolvanGrishEditor::refreshNotices()
 {
-    const auto notice = proc.restoreNotice();
-    if (notice.isNotEmpty() && (! restoreBanner.isVisible() || restoreBanner.getText() != notice))
-        restoreBanner.show (notice);
+    // A project that did not load whole comes first; then what the program
+    // the plug-in runs in has to say (the Standalone without a device).
+    const auto restore = proc.restoreNotice();
+    const auto notice = restore.isNotEmpty() ? restore : proc.appNotice();
+    if (notice.isEmpty() || (noticeBanner.isVisible() && noticeBanner.getText() == notice))
+        return;
+    noticeIsRestore = restore.isNotEmpty();
+    noticeBanner.show (notice);
+    tooltips.reapply();
 }

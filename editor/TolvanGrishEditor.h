@@ -102,7 +102,7 @@ public:
     SetupSwitch& getSetupSwitch() { return setupSwitch; }
     VariationButton& getVariationButton() { return variationButton; }
     HelpButton& getHelpButton() { return helpButton; }
-    NoticeBanner& getRestoreBanner() { return restoreBanner; }
+    NoticeBanner& getNoticeBanner() { return noticeBanner; }
     ParameterMenu& getParameterMenu() { return parameterMenu; }
     const KnobUi& getMagnitudeKnob() const { return magnitudeKnob; }
     const KnobUi& getWidthKnob() const { return widthKnob; }
@@ -151,7 +151,7 @@ private:
     void buildCaption (juce::Label& label, const juce::String& text, juce::Justification justification);
     void refreshModules();
     void refreshWaitingText (bool framesArrived);
-    void refreshRestoreNotice();
+    void refreshNotices();
 
     // EditorLayout.cpp.
     void layoutHeader (juce::Rectangle<int> header);
@@ -198,7 +198,8 @@ private:
     SetupSwitch setupSwitch;   // likewise
     VariationButton variationButton;
     HelpButton helpButton;
-    NoticeBanner restoreBanner;
+    NoticeBanner noticeBanner;
+    bool noticeIsRestore = true; // what the banner shows: the restore notice, or the program's
     ParameterMenu parameterMenu;
     int ticksWithoutFrames = 0;
     // Titles, reading order and keys for every widget above

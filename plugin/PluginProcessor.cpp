@@ -508,6 +508,18 @@ juce::String TolvanGrishProcessor::restoreNotice() const
     return lastRestoreNotice;
 }
 
+void TolvanGrishProcessor::setAppNotice (const juce::String& notice)
+{
+    const std::lock_guard<std::mutex> lock (noticeLock);
+    lastAppNotice = notice;
+}
+
+juce::String TolvanGrishProcessor::appNotice() const
+{
+    const std::lock_guard<std::mutex> lock (noticeLock);
+    return lastAppNotice;
+}
+
 void TolvanGrishProcessor::setEditorSize (int width, int height)
 {
     editorWidth = width;

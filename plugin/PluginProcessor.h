@@ -106,6 +106,12 @@ public:
     void drawVariation();
     // The editor has shown the restore notice: it is not shown again.
     void restoreNoticeShown();
+    // A line for the musician from the program the plug-in runs in (the
+    // Standalone without an audio device), shown by the editor like the
+    // restore notice; empty when there is none. Message thread.
+    void setAppNotice (const juce::String& notice);
+    juce::String appNotice() const;
+    void appNoticeShown() { setAppNotice ({}); }
 
     // The editor's size as the user left it, kept with the state; 0 x 0
     // until an editor has had a size. Written on the message thread, read
@@ -194,6 +200,8 @@ private:
 
     mutable std::mutex noticeLock;
     juce::String lastRestoreNotice;
+
+    juce::String lastAppNotice; // under noticeLock
 
     std::atomic<int> editorWidth{ 0 }, editorHeight{ 0 };
 

@@ -255,7 +255,8 @@ TEST (HostContextMenu, ARightClickShowsTheHostsMenuForTheParameter)
 {
     // MAGNITUDE's knob at the editor's default size.
     constexpr int knobX = 958, knobY = 45;
-    for (const auto offer : { Handler::MenuOffer::twoItems, Handler::MenuOffer::noMenu, Handler::MenuOffer::notOffered })
+    for (const auto offer :
+         { Handler::MenuOffer::twoItems, Handler::MenuOffer::noMenu, Handler::MenuOffer::notOffered })
     {
         Plugin plugin;
         ASSERT_LOADED (plugin);
@@ -274,8 +275,9 @@ TEST (HostContextMenu, ARightClickShowsTheHostsMenuForTheParameter)
         plugin.serve (200ms);
         const auto calls = plugin.handler().calls();
         expectEveryCallOutsideTheHostsCalls (calls);
-        auto count = [&] (const char* what)
-        { return std::count_if (calls.begin(), calls.end(), [&] (const Callback& call) { return call.what == what; }); };
+        auto count = [&] (const char* what) {
+            return std::count_if (calls.begin(), calls.end(), [&] (const Callback& call) { return call.what == what; });
+        };
         if (offer == Handler::MenuOffer::notOffered)
         {
             EXPECT_FALSE (wasAsked);

@@ -348,7 +348,7 @@ TEST (EditorInstance, ARestoreNoticeShowsOnceAndReadersReachIt)
     WindowedEditor f;
     f.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     f.editor->refresh();
-    auto& banner = f.editor->getRestoreBanner();
+    auto& banner = f.editor->getNoticeBanner();
     ASSERT_TRUE (banner.isVisible());
     EXPECT_TRUE (banner.getText().contains ("tapeAge")) << banner.getText();
     EXPECT_TRUE (banner.getBounds().intersects (f.editor->getScope().getBounds())) << "over the header";
@@ -362,5 +362,5 @@ TEST (EditorInstance, ARestoreNoticeShowsOnceAndReadersReachIt)
     f.editor->refresh();
     EXPECT_FALSE (banner.isVisible()) << "once";
     TolvanGrishEditor reopened (f.processor);
-    EXPECT_FALSE (reopened.getRestoreBanner().isVisible()) << "not again in a new window";
+    EXPECT_FALSE (reopened.getNoticeBanner().isVisible()) << "not again in a new window";
 }

@@ -229,10 +229,11 @@ TEST (EditorSizes, EveryTextFitsAndEverythingGrowsWithTheWindow)
                 const auto& module = e.getModule (description.id);
                 EXPECT_EQ (module.bounds.getWidth(), noise.bounds.getWidth());
                 if (size.w == TolvanGrishEditor::maxWidth)
-                    EXPECT_LE (largestEmptyBand (
-                                   e, module.bounds.reduced (e.getMetrics().panelPadX, e.getMetrics().panelPadY)),
-                               module.knobs.back()->slider.getHeight())
+                {
+                    const auto inside = module.bounds.reduced (e.getMetrics().panelPadX, e.getMetrics().panelPadY);
+                    EXPECT_LE (largestEmptyBand (e, inside), module.knobs.back()->slider.getHeight())
                         << description.name;
+                }
             }
 
             // The footer's buttons: A and B at least 30 x 24 at the smallest.
@@ -411,7 +412,7 @@ TEST (EditorTips, RegisteredInOrderAndSwitchedTogether)
     EXPECT_EQ (entries[70].en, Tips::Modules::signalOrder.en);
     EXPECT_EQ (entries[76].en, Tips::Instance::variation.en);
     EXPECT_EQ (entries[77].en, Tips::Instance::help.en);
-    EXPECT_EQ (entries[79].en, Tips::Instance::restoreNotice.en);
+    EXPECT_TRUE (entries[79].en.isEmpty()) << "the notice's tip follows the notice it shows";
 
     if (tips.getLanguage() == TipLanguage::spanish)
         tips.toggle();
