@@ -84,6 +84,9 @@ EditorMetrics EditorMetrics::forSize (int width, int height)
     m.valueBoxHeight = s (16.0f);
     m.valueBoxMinWidth = s (64.0f);
     m.knobCellInset = s (1.0f);
+    m.inset = s (2.0f);
+    m.switchSide = m.panelHeaderHeight - m.inset;
+    m.faderBoxWidth = s (76.0f);
     m.smallCaptionText = 12.0f;
     m.largeCaptionText = 14.0f;
     m.panelTitleText = 15.0f;
@@ -135,8 +138,8 @@ void TolvanGrishEditor::layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int
     if (large)
     {
         knob.label.setBounds (cell.removeFromTop (std::min (m.largeCaptionHeight, cell.getHeight())));
-        const int valueArea = m.valueBoxHeight + m.scaled (2.0f);
-        const int side = knobSide (std::min (cell.getHeight() - valueArea, cell.getWidth() - m.scaled (4.0f)), maxSize,
+        const int valueArea = m.valueBoxHeight + m.inset;
+        const int side = knobSide (std::min (cell.getHeight() - valueArea, cell.getWidth() - 2 * m.inset), maxSize,
                                    m.largeKnobMin);
         const int boxWidth = std::min (std::max (side, m.valueBoxMinWidth), cell.getWidth());
         knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, boxWidth, m.valueBoxHeight);
@@ -147,10 +150,10 @@ void TolvanGrishEditor::layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int
         // The knob and its caption stay together in the middle of the cell.
         const int caption = std::min (m.smallCaptionHeight, cell.getHeight());
         const int side =
-            knobSide (std::min (cell.getHeight() - caption - m.scaled (2.0f), cell.getWidth() - m.scaled (6.0f)),
+            knobSide (std::min (cell.getHeight() - caption - m.inset, cell.getWidth() - 3 * m.inset),
                       maxSize, m.smallKnobMin);
         auto group =
-            cell.withSizeKeepingCentre (cell.getWidth(), std::min (cell.getHeight(), side + caption + m.scaled (2.0f)));
+            cell.withSizeKeepingCentre (cell.getWidth(), std::min (cell.getHeight(), side + caption + m.inset));
         knob.label.setBounds (group.removeFromBottom (caption));
         knob.slider.setBounds (group.withSizeKeepingCentre (side, side));
     }
@@ -162,8 +165,8 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
     auto a = module.bounds.reduced (m.panelPadX, m.panelPadY);
 
     auto header = a.removeFromTop (m.panelHeaderHeight);
-    module.onButton.setBounds (header.removeFromLeft (m.panelHeaderHeight).reduced (m.scaled (2.0f)));
-    header.removeFromLeft (m.scaled (2.0f));
+    module.onButton.setBounds (header.removeFromLeft (m.panelHeaderHeight).reduced (m.inset));
+    header.removeFromLeft (m.inset);
     module.order.setBounds (
         header.removeFromRight (m.orderBadgeSize).withSizeKeepingCentre (m.orderBadgeSize, m.orderBadgeSize));
     module.title.setBounds (header);
@@ -175,7 +178,7 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
     if (module.hasTypeSelector)
     {
         module.typeSelector.setBounds (
-            a.removeFromTop (module.typeCount * m.typeRowHeight + m.typePadding).reduced (m.scaled (2.0f), 0));
+            a.removeFromTop (module.typeCount * m.typeRowHeight + m.typePadding).reduced (m.inset, 0));
         a.removeFromTop (m.typeGap);
     }
 
@@ -191,7 +194,7 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
     {
         if (panelSwitch->spec.place == PanelSwitch::Place::aboveMain)
             panelSwitch->button.setBounds (
-                a.removeFromBottom (m.switchRowHeight).reduced (m.switchPadX, m.scaled (2.0f)));
+                a.removeFromBottom (m.switchRowHeight).reduced (m.switchPadX, m.inset));
         else
             inCells.push_back (&panelSwitch->button);
     }
@@ -217,7 +220,7 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
         // Level with the knob beside it, above the caption line.
         inCells[k]->setBounds (
             cell.withTrimmedBottom (m.smallCaptionHeight)
-                .withSizeKeepingCentre (std::min (cell.getWidth() - m.scaled (8.0f), m.cellSwitchWidth),
+                .withSizeKeepingCentre (std::min (cell.getWidth() - 4 * m.inset, m.cellSwitchWidth),
                                         m.cellSwitchHeight));
     }
 }
@@ -227,7 +230,7 @@ void TolvanGrishEditor::layoutHeader (juce::Rectangle<int> header)
     const auto& m = metrics;
     auto h = header.reduced (m.headerPadX, m.headerPadY);
     bypassButton.setBounds (h.removeFromRight (m.bypassWidth));
-    vuArc.setBounds (h.removeFromRight (m.vuWidth).reduced (m.scaled (2.0f)));
+    vuArc.setBounds (h.removeFromRight (m.vuWidth).reduced (m.inset));
     h.removeFromRight (m.headerItemGap);
     layoutKnob (magnitudeKnob, h.removeFromRight (m.magnitudeWidth), m.magnitudeKnobMax, true);
     h.removeFromRight (m.headerItemGap);
@@ -247,7 +250,7 @@ void TolvanGrishEditor::layoutHeader (juce::Rectangle<int> header)
         std::min (juce::jlimit (m.scopeMinWidth, m.scopeMaxWidth, rest * EditorMetrics::scopeShareOfRestPercent / 100),
                   std::max (rest - titleNeeds, 0));
     const auto scopePiece = h.removeFromRight (scopeWidth);
-    scope.setBounds (scopePiece.withTrimmedTop (m.scaled (2.0f)).withTrimmedBottom (m.scaled (2.0f)));
+    scope.setBounds (scopePiece.withTrimmedTop (m.inset).withTrimmedBottom (m.inset));
     h.removeFromRight (m.scopeGap);
     titleArea = h;
     // A notice covers the name and the scope, never the controls.
@@ -282,7 +285,7 @@ void TolvanGrishEditor::layoutMasterColumn()
     auto switchCell = lowMono.removeFromLeft (lowMono.getWidth() / 2);
     lowMonoButton.setBounds (
         switchCell.withTrimmedBottom (m.smallCaptionHeight)
-            .withSizeKeepingCentre (m.panelHeaderHeight - m.scaled (2.0f), m.panelHeaderHeight - m.scaled (2.0f)));
+            .withSizeKeepingCentre (m.switchSide, m.switchSide));
     layoutKnob (lowMonoKnob, lowMono, m.lowMonoKnobMax, false);
     r.removeFromTop (m.lowMonoGap);
 
@@ -290,7 +293,7 @@ void TolvanGrishEditor::layoutMasterColumn()
     outputMeter.setBounds (r.removeFromLeft (m.meterWidth));
     r.removeFromLeft (m.meterGap);
     outputSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false,
-                                  std::min (r.getWidth(), m.valueBoxMinWidth + m.scaled (12.0f)), m.faderBoxHeight);
+                                  std::min (r.getWidth(), m.faderBoxWidth), m.faderBoxHeight);
     outputSlider.setBounds (r);
 }
 
@@ -301,8 +304,8 @@ void TolvanGrishEditor::layoutEqStrip()
     auto eqSwitchArea = e.removeFromLeft (m.eqSwitchColumnWidth);
     eqOnButton.setBounds (
         eqSwitchArea.removeFromLeft (m.panelHeaderHeight)
-            .withSizeKeepingCentre (m.panelHeaderHeight - m.scaled (2.0f), m.panelHeaderHeight - m.scaled (2.0f)));
-    eqSwitchArea.removeFromLeft (m.scaled (4.0f));
+            .withSizeKeepingCentre (m.switchSide, m.switchSide));
+    eqSwitchArea.removeFromLeft (2 * m.inset);
     eqLabel.setBounds (eqSwitchArea);
     const int third = e.getWidth() / 3;
     layoutKnob (lowCutKnob, e.removeFromLeft (third), m.eqKnobMax, false);

@@ -60,6 +60,9 @@ struct EditorMetrics
     int smallKnobMax = 0, smallKnobMin = 0, largeKnobMax = 0, largeKnobMin = 0;
     int smallCaptionHeight = 0, largeCaptionHeight = 0, valueBoxHeight = 0, valueBoxMinWidth = 0;
     int knobCellInset = 0;
+    int inset = 0;         // between a control and the edge of its cell or row
+    int switchSide = 0;    // a lamp switch's (module on, EQ, LOW MONO)
+    int faderBoxWidth = 0; // the output fader's value box, "-24.0 dB"
     float smallCaptionText = 0.0f, largeCaptionText = 0.0f, panelTitleText = 0.0f;
 
     // The footer: its band, its buttons.

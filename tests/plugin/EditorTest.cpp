@@ -172,7 +172,8 @@ TEST (Editor, DefaultLayoutMatchesTheDesign)
 
 // At the smallest, a middle and the largest size, in both languages: every
 // text is measured against its box as it is painted (labels, value boxes,
-// switches, the footer, the name) and none is cut or drawn at less than
+// switches, the footer with the longest factory preset's name, the name
+// beside the wordmark, "no audio" on the pictures) and none is cut or drawn at less than
 // 70 % of its height; the panels, pictures and footer grow with the window,
 // leaving no band in a panel taller than its knobs; the footer's buttons
 // are easy to hit at the smallest size.
@@ -188,6 +189,10 @@ TEST (EditorSizes, EveryTextFitsAndEverythingGrowsWithTheWindow)
     EditorFixture f;
     auto& e = *f.editor;
     auto& tips = e.getTooltips();
+    int longestPreset = 0;
+    for (int i = 0; i < f.processor.getNumPrograms(); ++i)
+        if (f.processor.getProgramName (i).length() > f.processor.getProgramName (longestPreset).length())
+            longestPreset = i;
     for (const auto language : { TipLanguage::english, TipLanguage::spanish })
     {
         if (tips.getLanguage() != language)
@@ -198,12 +203,17 @@ TEST (EditorSizes, EveryTextFitsAndEverythingGrowsWithTheWindow)
         {
             SCOPED_TRACE (juce::String (size.w) + "x" + juce::String (size.h) + " " + lang);
             e.setSize (size.w, size.h);
+            // The longest factory name, edited, in the preset line.
+            f.processor.setCurrentProgram (longestPreset);
+            f.set (ParamIDs::mix, 90.0f);
             for (int tick = 0; tick < TolvanGrishEditor::ticksUntilNoAudio; ++tick)
                 e.refresh(); // no audio: the pictures say so
+            EXPECT_TRUE (e.getPresetPicker().getShownText().endsWith (" *"));
             for (const bool withAudio : { false, true })
             {
                 if (withAudio)
                 {
+                    f.processor.setCurrentProgram (0);
                     play (f);
                     e.refresh();
                 }
