@@ -139,8 +139,8 @@ void TolvanGrishEditor::layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int
     {
         knob.label.setBounds (cell.removeFromTop (std::min (m.largeCaptionHeight, cell.getHeight())));
         const int valueArea = m.valueBoxHeight + m.inset;
-        const int side = knobSide (std::min (cell.getHeight() - valueArea, cell.getWidth() - 2 * m.inset), maxSize,
-                                   m.largeKnobMin);
+        const int side =
+            knobSide (std::min (cell.getHeight() - valueArea, cell.getWidth() - 2 * m.inset), maxSize, m.largeKnobMin);
         const int boxWidth = std::min (std::max (side, m.valueBoxMinWidth), cell.getWidth());
         knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, boxWidth, m.valueBoxHeight);
         knob.slider.setBounds (cell.withSizeKeepingCentre (boxWidth, side + valueArea));
@@ -149,9 +149,8 @@ void TolvanGrishEditor::layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int
     {
         // The knob and its caption stay together in the middle of the cell.
         const int caption = std::min (m.smallCaptionHeight, cell.getHeight());
-        const int side =
-            knobSide (std::min (cell.getHeight() - caption - m.inset, cell.getWidth() - 3 * m.inset),
-                      maxSize, m.smallKnobMin);
+        const int side = knobSide (std::min (cell.getHeight() - caption - m.inset, cell.getWidth() - 3 * m.inset),
+                                   maxSize, m.smallKnobMin);
         auto group =
             cell.withSizeKeepingCentre (cell.getWidth(), std::min (cell.getHeight(), side + caption + m.inset));
         knob.label.setBounds (group.removeFromBottom (caption));
@@ -193,8 +192,7 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
     for (auto& panelSwitch : module.switches)
     {
         if (panelSwitch->spec.place == PanelSwitch::Place::aboveMain)
-            panelSwitch->button.setBounds (
-                a.removeFromBottom (m.switchRowHeight).reduced (m.switchPadX, m.inset));
+            panelSwitch->button.setBounds (a.removeFromBottom (m.switchRowHeight).reduced (m.switchPadX, m.inset));
         else
             inCells.push_back (&panelSwitch->button);
     }
@@ -218,10 +216,9 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
     {
         const auto cell = cellAt (knobCount + static_cast<int> (k));
         // Level with the knob beside it, above the caption line.
-        inCells[k]->setBounds (
-            cell.withTrimmedBottom (m.smallCaptionHeight)
-                .withSizeKeepingCentre (std::min (cell.getWidth() - 4 * m.inset, m.cellSwitchWidth),
-                                        m.cellSwitchHeight));
+        inCells[k]->setBounds (cell.withTrimmedBottom (m.smallCaptionHeight)
+                                   .withSizeKeepingCentre (std::min (cell.getWidth() - 4 * m.inset, m.cellSwitchWidth),
+                                                           m.cellSwitchHeight));
     }
 }
 
@@ -284,16 +281,15 @@ void TolvanGrishEditor::layoutMasterColumn()
     auto lowMono = r.removeFromTop (m.lowMonoRowHeight);
     auto switchCell = lowMono.removeFromLeft (lowMono.getWidth() / 2);
     lowMonoButton.setBounds (
-        switchCell.withTrimmedBottom (m.smallCaptionHeight)
-            .withSizeKeepingCentre (m.switchSide, m.switchSide));
+        switchCell.withTrimmedBottom (m.smallCaptionHeight).withSizeKeepingCentre (m.switchSide, m.switchSide));
     layoutKnob (lowMonoKnob, lowMono, m.lowMonoKnobMax, false);
     r.removeFromTop (m.lowMonoGap);
 
     outputLabel.setBounds (r.removeFromBottom (m.faderCaptionHeight));
     outputMeter.setBounds (r.removeFromLeft (m.meterWidth));
     r.removeFromLeft (m.meterGap);
-    outputSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false,
-                                  std::min (r.getWidth(), m.faderBoxWidth), m.faderBoxHeight);
+    outputSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, std::min (r.getWidth(), m.faderBoxWidth),
+                                  m.faderBoxHeight);
     outputSlider.setBounds (r);
 }
 
@@ -303,8 +299,7 @@ void TolvanGrishEditor::layoutEqStrip()
     auto e = eqArea.reduced (m.eqPadX, m.eqPadY);
     auto eqSwitchArea = e.removeFromLeft (m.eqSwitchColumnWidth);
     eqOnButton.setBounds (
-        eqSwitchArea.removeFromLeft (m.panelHeaderHeight)
-            .withSizeKeepingCentre (m.switchSide, m.switchSide));
+        eqSwitchArea.removeFromLeft (m.panelHeaderHeight).withSizeKeepingCentre (m.switchSide, m.switchSide));
     eqSwitchArea.removeFromLeft (2 * m.inset);
     eqLabel.setBounds (eqSwitchArea);
     const int third = e.getWidth() / 3;

@@ -272,18 +272,24 @@ TEST (EditorInstance, VaryDrawsANewVariationTheHostHearsOf)
 // saying where it was looked for.
 TEST (EditorInstance, TheHelpButtonOpensTheInstalledManual)
 {
-    const juce::File home ("/home/someone");
-    const auto bundled = juce::File ("/opt/x/Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so");
     auto names = [] (const juce::Array<juce::File>& folders)
     {
         juce::StringArray paths;
         for (const auto& folder : folders)
-            paths.add (folder.getFullPathName());
+            paths.add (folder.getFullPathName().replaceCharacter ('\\', '/'));
         return paths;
     };
+#if JUCE_WINDOWS
+    // Where the Windows zip puts it: inside the bundle.
+    const juce::File bundled ("C:\\Program Files\\Common Files\\VST3\\Tolvane Grish.vst3\\Contents\\x86_64-win\\"
+                              "Tolvane Grish.vst3");
+    EXPECT_EQ (names (ManualLocation::candidates ({}, bundled, {}))[0],
+               "C:/Program Files/Common Files/VST3/Tolvane Grish.vst3/Contents/Resources/manual");
+#else
+    const juce::File home ("/home/someone");
+    const auto bundled = juce::File ("/opt/x/Tolvane Grish.vst3/Contents/x86_64-linux/Tolvane Grish.so");
     const auto fromBundle = names (ManualLocation::candidates ({}, bundled, home));
     EXPECT_EQ (fromBundle[0], "/opt/x/Tolvane Grish.vst3/Contents/Resources/manual");
-#if ! JUCE_WINDOWS
     EXPECT_TRUE (fromBundle.contains ("/usr/share/tolvane-grish/manual"));
     EXPECT_EQ (fromBundle[fromBundle.size() - 1], "/home/someone/.local/share/tolvane-grish/manual");
     const auto prefixed = names (ManualLocation::candidates (
