@@ -80,10 +80,10 @@ void BM_TickRepaintRegions (benchmark::State& state)
     dirty.add (e.getOutputMeter().getBounds());
     dirty.add (e.getVu().getBounds());
     dirty.add (e.getBypassButton().getBounds());
-    for (int k = 0; k < 6; ++k)
+    for (const auto& module : moduleDescriptions)
     {
-        dirty.add (e.getModule (k).onButton.getBounds());
-        dirty.add (e.getModule (k).viz->getBounds());
+        dirty.add (e.getModule (module.id).onButton.getBounds());
+        dirty.add (e.getModule (module.id).viz->getBounds());
     }
     juce::Image image (juce::Image::ARGB, 1260, 750, true);
     for (auto _ : state)

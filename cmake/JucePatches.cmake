@@ -8,6 +8,7 @@
 #   audio-processor-latency-atomic.patch the latency was read by host threads while it was set
 #   vst3-program-change-as-state.patch   a host's program change reached the host again after its later edits
 #   vst3-host-calls-after-the-hosts-call.patch  the host was called back from inside its own calls (hosts froze)
+#   vst3-host-context-menu-may-be-none.patch    a host returning no menu for a parameter crashed the right-click
 #   lv2-run-buffer-no-realloc.patch      the LV2 wrapper reallocated on the audio thread when blocks grew
 #   lv2-enable-port-drives-bypass.patch  the LV2 enable port forced the bypass off, under a lock
 #   lv2-switch-types-and-units.patch     LV2 switches were floats and no parameter had a unit
@@ -73,6 +74,7 @@ grish_mend_juce(PATCHES vst3-program-change-as-state.patch vst3-host-calls-after
                         lv2-run-buffer-no-realloc.patch lv2-enable-port-drives-bypass.patch
                         lv2-switch-types-and-units.patch lv2-answer-patch-get.patch
                         lv2-factory-presets-file.patch lv2-latency-race-free.patch
+                        vst3-host-context-menu-may-be-none.patch
                 COPY juce_audio_plugin_client)
 grish_mend_juce(PATCHES message-manager-lock-release.patch
                 COPY juce_events)

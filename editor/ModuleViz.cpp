@@ -1,50 +1,47 @@
 #include "editor/ModuleViz.h"
-#include "engine/MathConstants.h"
 
+#include "editor/ModulePanels.h"
 #include "engine/DigitalShape.h"
 #include "engine/DistortShape.h"
 #include "engine/EngineUnits.h"
+#include "engine/MathConstants.h"
+#include "engine/SpaceReverb.h"
 #include "parameters/ParameterIDs.h"
+#include "parameters/ParameterTable.h"
+#include "widgets/GrishScope.h"
 #include "widgets/TolvaLookAndFeel.h"
 
 #include <cmath>
 
 namespace
 {
-// WOBBLE and MAGNETIC keep one point per 8 frames, about 4.3 s of history.
-constexpr int slowDecimation = 8;
 constexpr double pictureSampleRate = 48000.0;
 constexpr juce::uint32 dropoutRed = 0xffe5533b;
+constexpr float waitingTextHeight = 15.0f;
+constexpr juce::uint8 offAlpha = 115;         // a switched-off module's picture
+constexpr juce::uint8 waitingTraceAlpha = 40; // the last trace while no audio arrives
 
 juce::Colour guideColour()
 {
     return juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (56));
 }
-
-const juce::String& onSwitchOf (int kind)
-{
-    switch (kind)
-    {
-        case ModuleViz::noise:
-            return ParamIDs::noiseOn;
-        case ModuleViz::wobble:
-            return ParamIDs::wobOn;
-        case ModuleViz::distort:
-            return ParamIDs::disOn;
-        case ModuleViz::digital:
-            return ParamIDs::digOn;
-        case ModuleViz::space:
-            return ParamIDs::spaceOn;
-        default:
-            return ParamIDs::magOn;
-    }
-}
 } // namespace
 
-ModuleViz::ModuleViz (int kindIndex, juce::AudioProcessorValueTreeState& valueTree)
-    : kind (kindIndex), state (valueTree)
+ModuleViz::ModuleViz (ModuleId moduleToShow, juce::AudioProcessorValueTreeState& valueTree)
+    : picture (modulePanel (moduleToShow).picture)
+    , onId (moduleParameterIds (moduleToShow).on)
+    , amountId (moduleParameterIds (moduleToShow).amount)
+    , state (valueTree)
 {
-    decimation = (kind == wobble || kind == magnetic) ? slowDecimation : 1;
+}
+
+void ModuleViz::setWaitingText (const juce::String& text)
+{
+    if (text == waitingText)
+        return;
+    waitingText = text;
+    if (showsFeed())
+        repaint();
 }
 
 float ModuleViz::hashNoise (int i)
@@ -63,7 +60,7 @@ float ModuleViz::raw (const juce::String& id) const
     return 0.0f;
 }
 
-float ModuleViz::displayAmount (const juce::String& amountId, const juce::String& onId) const
+float ModuleViz::displayAmount() const
 {
     if (! (raw (onId) > 0.5f))
         return 0.0f;
@@ -77,25 +74,25 @@ void ModuleViz::push (const ScopeFrame& frame)
     runGainMin = std::min (runGainMin, frame.probe.magGainMin);
     lastDelay = frame.probe.wobbleDelayMs;
 
-    if (++counter < decimation)
+    if (++counter < picture.framesPerPoint)
         return;
     counter = 0;
 
-    switch (kind)
+    switch (picture.history)
     {
-        case noise:
+        case History::noiseRange:
             historyA[writeIndex] = runNoiseMin;
             historyB[writeIndex] = runNoiseMax;
             break;
-        case wobble:
+        case History::delay:
             historyA[writeIndex] = lastDelay;
             historyB[writeIndex] = 0.0f;
             break;
-        case magnetic:
+        case History::lowestGain:
             historyA[writeIndex] = runGainMin;
             historyB[writeIndex] = 0.0f;
             break;
-        default:
+        case History::none:
             return; // the parameter-driven pictures keep no history
     }
     writeIndex = (writeIndex + 1) % historySize;
@@ -113,31 +110,23 @@ void ModuleViz::paint (juce::Graphics& g)
     g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (46)));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), 5.0f, 1.0f);
 
-    const auto colour = raw (onSwitchOf (kind)) > 0.5f
+    const bool waiting = showsFeed() && waitingText.isNotEmpty();
+    // What the feed last drew fades while no audio arrives.
+    const auto colour = raw (onId) > 0.5f && ! waiting
                             ? TolvaLookAndFeel::accent
-                            : juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (115));
+                            : juce::Colour (Palette::textDim).withAlpha (waiting ? waitingTraceAlpha : offAlpha);
     const juce::Rectangle<float> plot (6.0f, 5.0f, std::max (w - 12.0f, 0.0f), std::max (h - 10.0f, 0.0f));
-    switch (kind)
-    {
-        case noise:
-            drawNoise (g, plot, colour);
-            break;
-        case wobble:
-            drawWobble (g, plot, colour);
-            break;
-        case distort:
-            drawDistort (g, plot, colour);
-            break;
-        case digital:
-            drawDigital (g, plot, colour);
-            break;
-        case space:
-            drawSpace (g, plot, colour);
-            break;
-        default:
-            drawMagnetic (g, plot, colour);
-            break;
-    }
+    (this->*picture.draw) (g, plot, colour);
+    if (waiting)
+        drawWaitingText (g, plot);
+}
+
+void ModuleViz::drawWaitingText (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
+    auto font = makeFont (nullptr, waitingTextHeight);
+    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
+        font = tolva->monoFont (waitingTextHeight);
+    drawNotice (g, plot, waitingText, TolvaLookAndFeel::fitted (font, waitingText, plot.getWidth(), plot.getHeight()));
 }
 
 void ModuleViz::guideLine (juce::Graphics& g, juce::Rectangle<float> plot, float row) const
@@ -202,7 +191,8 @@ void ModuleViz::drawWobble (juce::Graphics& g, juce::Rectangle<float> plot, juce
             trace.lineTo (px, py);
     }
     g.setColour (colour);
-    g.strokePath (trace, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (trace,
+                  juce::PathStrokeType (1.8f * lineScale, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
 void ModuleViz::drawDistort (juce::Graphics& g, juce::Rectangle<float> plot, juce::Colour colour)
@@ -217,9 +207,9 @@ void ModuleViz::drawDistort (juce::Graphics& g, juce::Rectangle<float> plot, juc
     if (h > 0.0f)
         g.fillRect (std::floor (bx + s / 2.0f), y, 1.0f, h);
     g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (71)));
-    g.drawLine (bx, y + h, bx + s, y, 1.0f);
+    g.drawLine (bx, y + h, bx + s, y, lineScale);
 
-    const float u = displayAmount (ParamIDs::disAmt, ParamIDs::disOn);
+    const float u = displayAmount();
     const int type = static_cast<int> (raw (ParamIDs::disType));
     const float drive = distortDrive (u);
     const float norm = 1.0f / std::sqrt (drive);
@@ -237,7 +227,8 @@ void ModuleViz::drawDistort (juce::Graphics& g, juce::Rectangle<float> plot, juc
             curve.lineTo (px, py);
     }
     g.setColour (colour);
-    g.strokePath (curve, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (curve,
+                  juce::PathStrokeType (2.0f * lineScale, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
 void ModuleViz::digitalPicture (float u, float b, float* clean, float* stepped)
@@ -268,8 +259,7 @@ void ModuleViz::drawDigital (juce::Graphics& g, juce::Rectangle<float> plot, juc
     guideLine (g, plot, std::floor (midY));
 
     float cleanValues[digitalPoints], steppedValues[digitalPoints];
-    digitalPicture (displayAmount (ParamIDs::digAmt, ParamIDs::digOn), raw (ParamIDs::digBalance) * 0.01f, cleanValues,
-                    steppedValues);
+    digitalPicture (displayAmount(), raw (ParamIDs::digBalance) * 0.01f, cleanValues, steppedValues);
     const float amp = 0.42f * h;
 
     juce::Path clean, stepped;
@@ -290,8 +280,8 @@ void ModuleViz::drawDigital (juce::Graphics& g, juce::Rectangle<float> plot, juc
             stepped.lineTo (px, steppedY);
         }
     }
-    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    const juce::PathStrokeType thick (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const juce::PathStrokeType thin (lineScale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const juce::PathStrokeType thick (1.8f * lineScale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (89)));
     g.strokePath (clean, thin);
     g.setColour (colour);
@@ -303,8 +293,8 @@ void ModuleViz::drawSpace (juce::Graphics& g, juce::Rectangle<float> plot, juce:
     const float x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
     guideLine (g, plot, std::floor (y + h));
 
-    const float u = displayAmount (ParamIDs::spaceAmt, ParamIDs::spaceOn);
-    const float decay = 0.3f * std::pow (20.0f, raw (ParamIDs::spaceDecay) / 100.0f);
+    const float u = displayAmount();
+    const float decay = spaceDecaySeconds (raw (ParamIDs::spaceDecay) / 100.0f);
     const float pre = raw (ParamIDs::spacePre) / 1000.0f;
     const float gain = u > activeThreshold ? 0.25f + 0.75f * std::sqrt (u) : 0.0f;
 
@@ -328,7 +318,7 @@ void ModuleViz::drawSpace (juce::Graphics& g, juce::Rectangle<float> plot, juce:
             g.setColour (colour);
         }
         const float barHeight = std::max (0.0f, 0.95f * h * v);
-        g.fillRect (bx - 1.0f, y + h - barHeight, 2.0f, barHeight);
+        g.fillRect (bx - lineScale, y + h - barHeight, 2.0f * lineScale, barHeight);
     }
 }
 

@@ -1,29 +1,41 @@
 #include "editor/PresetPicker.h"
 
+#include "editor/FooterPill.h"
 #include "editor/TipTexts.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/FactoryPresets.h"
+#include "widgets/JuceCompat.h"
 #include "widgets/TolvaLookAndFeel.h"
 
 namespace
 {
-juce::Font pickerFont (juce::Component& component)
-{
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&component.getLookAndFeel()))
-        return tolva->monoFont (13.0f);
-    return makeFont (nullptr, 12.0f);
-}
+constexpr float arrowShare = 0.22f; // of the height: half the arrow's height
+constexpr float arrowSlant = 1.2f;  // its half-width to half-height
+constexpr int nameGap = 3;          // between the arrows and the name
+constexpr int namePadding = 6;      // inside the name's pill, each side
+constexpr const char* modifiedMark = " *";
 
-void paintPill (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted)
+juce::String problemText (UserPreset::Problem problem, bool spanish)
 {
-    g.setColour (highlighted ? juce::Colour (Palette::panel).brighter (0.15f) : juce::Colour (Palette::panel));
-    g.fillRoundedRectangle (area, 4.0f);
-    g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (140)));
-    g.drawRoundedRectangle (area, 4.0f, 1.0f);
+    using Problem = UserPreset::Problem;
+    switch (problem)
+    {
+        case Problem::unreadable:
+            return spanish ? "no se puede leer" : "cannot be read";
+        case Problem::notXml:
+            return spanish ? "no es un archivo de preset" : "not a preset file";
+        case Problem::badName:
+            return spanish ? juce::String::fromUTF8 ("su nombre no es válido") : "its name is not valid";
+        case Problem::notOurs:
+            return spanish ? "no es de este plug-in" : "not this plug-in's";
+        case Problem::none:
+            break;
+    }
+    return {};
 }
 } // namespace
 
-// A small triangle pointing left or right, drawn like the language switch.
+// A small triangle pointing left or right, drawn like the footer's pills.
 class PresetPicker::ArrowButton : public juce::Button
 {
 public:
@@ -32,14 +44,16 @@ public:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override
     {
         const auto area = getLocalBounds().toFloat().reduced (1.0f);
-        paintPill (g, area, highlighted || down);
+        paintFooterPill (g, area, highlighted || down);
         const auto c = area.getCentre();
-        const float half = std::min (area.getHeight() * 0.22f, 4.0f);
+        const float half = area.getHeight() * arrowShare;
         juce::Path arrow;
         if (left)
-            arrow.addTriangle (c.x - half, c.y, c.x + half, c.y - half * 1.2f, c.x + half, c.y + half * 1.2f);
+            arrow.addTriangle (c.x - half, c.y, c.x + half, c.y - half * arrowSlant, c.x + half,
+                               c.y + half * arrowSlant);
         else
-            arrow.addTriangle (c.x + half, c.y, c.x - half, c.y - half * 1.2f, c.x - half, c.y + half * 1.2f);
+            arrow.addTriangle (c.x + half, c.y, c.x - half, c.y - half * arrowSlant, c.x - half,
+                               c.y + half * arrowSlant);
         g.setColour (highlighted ? TolvaLookAndFeel::accent : juce::Colour (Palette::text));
         g.fillPath (arrow);
     }
@@ -57,10 +71,14 @@ public:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override
     {
         const auto area = getLocalBounds().toFloat().reduced (1.0f);
-        paintPill (g, area, highlighted || down);
-        g.setFont (pickerFont (*this));
+        paintFooterPill (g, area, highlighted || down);
+        const auto textArea = getLocalBounds().reduced (namePadding, 0).toFloat();
+        const auto name = getButtonText();
+        g.setFont (TolvaLookAndFeel::fitted (footerFont (*this), name, textArea.getWidth(), textArea.getHeight()));
         g.setColour (TolvaLookAndFeel::accent);
-        g.drawFittedText (getButtonText(), getLocalBounds().reduced (6, 0), juce::Justification::centred, 1, 0.8f);
+        // A user's name can be longer than any factory one: past what
+        // fitting allows it ends in an ellipsis.
+        g.drawText (name, textArea, juce::Justification::centred, true);
     }
 };
 
@@ -88,12 +106,8 @@ PresetPicker::PresetPicker (TolvanGrishProcessor& processorToUse, TolvaTooltips&
     refresh();
 }
 
-PresetPicker::~PresetPicker()
-{
-    // A question left open would act on a closed editor's plug-in.
-    if (dialog != nullptr)
-        dialog->exitModalState (0);
-}
+// A question left open closes unanswered with the picker (EditorDialog).
+PresetPicker::~PresetPicker() = default;
 
 std::unique_ptr<juce::AccessibilityHandler> PresetPicker::createAccessibilityHandler()
 {
@@ -120,13 +134,23 @@ juce::Button& PresetPicker::getNameButton()
     return *nameButton;
 }
 
+int PresetPicker::widthFor (int height) const
+{
+    // Room for the longest factory name with its edited mark.
+    float longest = 0.0f;
+    const auto font = footerFont (*this);
+    for (const auto& preset : factoryPresets())
+        longest = std::max (longest, compat::stringWidth (font, juce::String (preset.name) + modifiedMark));
+    return 2 * (height + nameGap) + 2 * namePadding + static_cast<int> (std::ceil (longest)) + 2;
+}
+
 void PresetPicker::resized()
 {
     auto area = getLocalBounds();
-    const int arrowWidth = std::min (area.getHeight() + 8, area.getWidth() / 4);
+    const int arrowWidth = std::min (area.getHeight(), area.getWidth() / 4);
     previousButton->setBounds (area.removeFromLeft (arrowWidth));
     nextButton->setBounds (area.removeFromRight (arrowWidth));
-    area.reduce (3, 0);
+    area.reduce (nameGap, 0);
     nameButton->setBounds (area);
 }
 
@@ -135,7 +159,7 @@ void PresetPicker::refresh()
     auto& presets = processor.getPresets();
     auto text = presets.getCurrentName();
     if (presets.isModified())
-        text << " *";
+        text << modifiedMark;
     if (text != shownText)
     {
         shownText = text;
@@ -157,32 +181,39 @@ const UserPreset* PresetPicker::currentUserPreset() const
     auto& presets = processor.getPresets();
     if (presets.isFactoryCurrent())
         return nullptr;
-    return presets.getUserFolder().find (userPresets, presets.getCurrentName());
+    return UserPresetFolder::find (userPresets, presets.getCurrentName());
 }
 
 void PresetPicker::step (int direction)
 {
     auto& presets = processor.getPresets();
-    userPresets = presets.getUserFolder().list();
+    userPresets = presets.listUserPresets();
+    // The arrows pass over files that are not presets.
+    std::vector<int> loadable;
+    for (size_t i = 0; i < userPresets.size(); ++i)
+        if (userPresets[i].isPreset())
+            loadable.push_back (static_cast<int> (i));
     const int factoryCount = presets.getNumPrograms();
-    const int count = factoryCount + static_cast<int> (userPresets.size());
+    const int count = factoryCount + static_cast<int> (loadable.size());
 
     int position = presets.getCurrentProgram();
     if (const auto* user = currentUserPreset())
-        position = factoryCount + static_cast<int> (user - userPresets.data());
+        position = factoryCount + static_cast<int> (std::find (loadable.begin(), loadable.end(),
+                                                               static_cast<int> (user - userPresets.data())) -
+                                                    loadable.begin());
 
     const int target = ((position + direction) % count + count) % count;
     if (target < factoryCount)
         processor.selectProgramFromEditor (target);
     else
-        loadUser (target - factoryCount);
+        loadUser (loadable[static_cast<size_t> (target - factoryCount)]);
     refresh();
 }
 
 juce::PopupMenu PresetPicker::buildMenu()
 {
     auto& presets = processor.getPresets();
-    userPresets = presets.getUserFolder().list();
+    userPresets = presets.listUserPresets();
     const auto* currentUser = currentUserPreset();
     const bool factoryIsCurrent = presets.isFactoryCurrent();
 
@@ -210,8 +241,39 @@ juce::PopupMenu PresetPicker::buildMenu()
     menu.addSectionHeader (word ("Your presets", "Tus presets"));
     if (userPresets.empty())
         menu.addItem (userBase - 1, word ("(none yet)", "(ninguno todavía)"), false);
-    for (size_t i = 0; i < userPresets.size(); ++i)
-        menu.addItem (userBase + static_cast<int> (i), userPresets[i].name, true, currentUser == &userPresets[i]);
+    // Subfolders are groups (nested as the folders are); a file that is not
+    // a preset shows greyed out, with the reason.
+    const bool spanish = tooltips.getLanguage() == TipLanguage::spanish;
+    std::function<void (juce::PopupMenu&, const juce::String&, size_t&)> addGroup =
+        [&] (juce::PopupMenu& into, const juce::String& group, size_t& i)
+    {
+        while (i < userPresets.size())
+        {
+            const auto& preset = userPresets[i];
+            if (group.isNotEmpty() && preset.group != group && ! preset.group.startsWith (group + "/"))
+                return;
+            if (preset.group != group)
+            {
+                const auto rest = preset.group.substring (group.isEmpty() ? 0 : group.length() + 1);
+                const auto child =
+                    (group.isEmpty() ? "" : group + "/") + rest.upToFirstOccurrenceOf ("/", false, false);
+                juce::PopupMenu sub;
+                const bool holdsCurrent = currentUser != nullptr &&
+                                          (currentUser->group == child || currentUser->group.startsWith (child + "/"));
+                addGroup (sub, child, i);
+                into.addSubMenu (child.fromLastOccurrenceOf ("/", false, false), sub, true, nullptr, holdsCurrent);
+                continue;
+            }
+            const int id = userBase + static_cast<int> (i);
+            if (preset.isPreset())
+                into.addItem (id, preset.name, true, currentUser == &preset);
+            else
+                into.addItem (id, preset.name + " (" + problemText (preset.problem, spanish) + ")", false);
+            ++i;
+        }
+    };
+    size_t next = 0;
+    addGroup (menu, {}, next);
 
     menu.addSeparator();
     menu.addItem (saveAsId, word ("Save as…", "Guardar como…"));
@@ -260,8 +322,9 @@ void PresetPicker::handleMenuChoice (int itemId)
 juce::Result PresetPicker::saveAs (const juce::String& name, bool replaceExisting)
 {
     auto& presets = processor.getPresets();
-    if (! replaceExisting && presets.getUserFolder().fileFor (name).exists())
-        return juce::Result::fail ("a preset named \"" + name.trim() + "\" already exists");
+    const auto listed = presets.listUserPresets();
+    if (const auto* existing = UserPresetFolder::find (listed, name); existing != nullptr && ! replaceExisting)
+        return juce::Result::fail ("a preset named \"" + existing->name + "\" already exists");
     auto result = presets.saveUser (name);
     refresh();
     return result;
@@ -269,7 +332,7 @@ juce::Result PresetPicker::saveAs (const juce::String& name, bool replaceExistin
 
 juce::Result PresetPicker::renameCurrent (const juce::String& newName)
 {
-    userPresets = processor.getPresets().getUserFolder().list();
+    userPresets = processor.getPresets().listUserPresets();
     const auto* current = currentUserPreset();
     if (current == nullptr)
         return juce::Result::fail ("only your own presets can be renamed");
@@ -280,7 +343,7 @@ juce::Result PresetPicker::renameCurrent (const juce::String& newName)
 
 juce::Result PresetPicker::deleteCurrent()
 {
-    userPresets = processor.getPresets().getUserFolder().list();
+    userPresets = processor.getPresets().listUserPresets();
     const auto* current = currentUserPreset();
     if (current == nullptr)
         return juce::Result::fail ("only your own presets can be deleted");
@@ -304,9 +367,16 @@ void PresetPicker::askForName (const juce::String& title, const juce::String& in
 {
     auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, this);
     window->addTextEditor ("name", initial, word ("Name:", "Nombre:"));
-    if (auto* editor = window->getTextEditor ("name"))
-        editor->setInputRestrictions (UserPresetFolder::maxNameLength);
+    auto* nameField = window->getTextEditor ("name");
+    if (nameField != nullptr)
+        nameField->setInputRestrictions (UserPresetFolder::maxNameLength);
     runDialog (window, word ("OK", "Aceptar"), [window, then] { then (window->getTextEditorContents ("name")); });
+    // Typing goes to the name at once, and replaces it.
+    if (nameField != nullptr)
+    {
+        nameField->grabKeyboardFocus();
+        nameField->selectAll();
+    }
 }
 
 void PresetPicker::confirm (const juce::String& question, const juce::String& action, std::function<void()> then)
@@ -317,32 +387,23 @@ void PresetPicker::confirm (const juce::String& question, const juce::String& ac
 
 void PresetPicker::runDialog (juce::AlertWindow* window, const juce::String& action, std::function<void()> onAccept)
 {
-    window->addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton (word ("Cancel", "Cancelar"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    dialog = window;
-    // The window deletes itself once dismissed, after this has run.
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [safeThis = juce::Component::SafePointer<PresetPicker> (this), onAccept] (int r)
-                                 {
-                                     if (safeThis != nullptr && r == 1)
-                                         onAccept();
-                                 }),
-                             true);
+    dialog.ask (window, action, word ("Cancel", "Cancelar"), std::move (onAccept));
 }
 
 void PresetPicker::startSaveAs()
 {
-    askForName (word ("Save preset as", "Guardar preset como"), processor.getPresets().getCurrentName(),
+    askForName (word ("Save preset as", "Guardar preset como"), processor.getPresets().proposedSaveName(),
                 [this] (const juce::String& name)
                 {
                     const auto title = word ("The preset could not be saved", "No se pudo guardar el preset");
                     if (const auto problem = UserPresetFolder::checkName (name); problem.isNotEmpty())
                         return report (title, juce::Result::fail (problem));
-                    if (! processor.getPresets().getUserFolder().fileFor (name).exists())
+                    const auto listed = processor.getPresets().listUserPresets();
+                    const auto* existing = UserPresetFolder::find (listed, name);
+                    if (existing == nullptr)
                         return report (title, saveAs (name, false));
-                    confirm (word ("A preset with this name exists. Replace it?",
-                                   "Ya existe un preset con este nombre. ¿Reemplazarlo?"),
+                    confirm (word ("A preset named \"", "Ya existe un preset llamado \"") + existing->name +
+                                 word ("\" exists. Replace it?", "\". ¿Reemplazarlo?"),
                              word ("Replace", "Reemplazar"),
                              [this, name, title] { report (title, saveAs (name, true)); });
                 });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorDialog.h"
 #include "editor/TolvaTooltips.h"
 #include "presets/UserPresetFolder.h"
 
@@ -21,6 +22,9 @@ public:
     ~PresetPicker() override;
 
     void resized() override;
+    // The width it needs at a height: the arrows and the longest factory
+    // preset's name, edited.
+    int widthFor (int height) const;
     // The picker itself is no stop for a screen reader: its arrows and name
     // are read and focused one by one.
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -41,6 +45,11 @@ public:
     juce::Result deleteCurrent();
 
     juce::String getShownText() const { return shownText; }
+    // The question or name field open now, or nullptr (for tests).
+    juce::AlertWindow* getOpenDialog() const { return dialog.getOpen(); }
+    // Answers it as its buttons would (tests).
+    void answerDialog (bool accept) { dialog.answer (accept); }
+    void startSaveAs();
     juce::Button& getPreviousButton();
     juce::Button& getNextButton();
     juce::Button& getNameButton();
@@ -69,11 +78,10 @@ private:
     void askForName (const juce::String& title, const juce::String& initial,
                      std::function<void (const juce::String&)> then);
     void confirm (const juce::String& question, const juce::String& action, std::function<void()> then);
-    // Adds the accepting and the Cancel buttons and shows the window, which
-    // deletes itself when dismissed; `onAccept` runs if it was accepted.
+    // Adds the accepting and the Cancel buttons and shows the window;
+    // `onAccept` runs if it was accepted.
     void runDialog (juce::AlertWindow* window, const juce::String& action, std::function<void()> onAccept);
     void loadUser (int index); // index into userPresets
-    void startSaveAs();
     void startRename();
     void startDelete();
     void showMenu();
@@ -84,5 +92,5 @@ private:
     std::unique_ptr<NameButton> nameButton;
     std::vector<UserPreset> userPresets; // as listed when the menu or an arrow last looked
     juce::String shownText;
-    juce::Component::SafePointer<juce::AlertWindow> dialog;
+    EditorDialog dialog;
 };

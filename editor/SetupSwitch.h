@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FooterPill.h"
 #include "editor/TolvaTooltips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +18,8 @@ public:
     ~SetupSwitch() override;
 
     void resized() override;
+    // The width it needs at a height: two letters and the copy button.
+    int widthFor (int height);
     // No stop of its own for a screen reader: its buttons are read and
     // focused one by one.
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -31,10 +34,13 @@ public:
     juce::Button& getCopyButton();
 
 private:
-    class PillButton;
+    // A letter's button is a little wider than high (4:3), easy to hit.
+    static constexpr int letterWidthPerHeight = 4, letterWidthPerHeightDivisor = 3;
+    static constexpr int letterGap = 2, copyGap = 6;
+    static int letterWidth (int height);
 
     TolvanGrishProcessor& processor;
     TolvaTooltips& tooltips;
-    std::unique_ptr<PillButton> setupButtons[2], copyButton;
+    std::unique_ptr<FooterPillButton> setupButtons[2], copyButton;
     int shownSetup = -1;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
-// Hover tips, English and Spanish (UTF-8), one pair per control or display.
-// The editor registers them in this order; a language switch re-applies them in the same order.
+// Hover tips, English and Spanish (UTF-8), one pair per control or display,
+// grouped by where they show. A screen reader reads a control's tip as its
+// description. A language switch re-applies every tip in the order the
+// editor registered them (TolvaTooltips), which is the editor's
+// construction order, not this file's.
 
 struct TipText
 {
@@ -250,4 +253,51 @@ inline constexpr TipText b{
 inline constexpr TipText copy{ "Copies the setup you hear onto the other one, to try a variation of it.",
                                "Copia el ajuste que oyes sobre el otro, para probar una variante." };
 } // namespace Setups
+namespace Modules
+{
+inline constexpr TipText signalOrder{
+    "Where the signal meets this module: NOISE (1), DISTORT, DIGITAL, WOBBLE, MAGNETIC, SPACE (6). The panels keep "
+    "their places; NOISE's POST switch moves the noise after SPACE.",
+    "Dónde pasa la señal por este módulo: NOISE (1), DISTORT, DIGITAL, WOBBLE, MAGNETIC, SPACE (6). Los paneles "
+    "no cambian de lugar; el POST de NOISE mueve el ruido después de SPACE."
+};
+} // namespace Modules
+namespace LowMono
+{
+inline constexpr TipText onSwitch{
+    "Low mono: the lows below FREQ are made mono, after WIDTH and MIX and before OUTPUT, so wide effects keep the bass "
+    "in the middle (for club systems and vinyl).",
+    "Low mono: los graves por debajo de FREQ quedan en mono, después de WIDTH y MIX y antes de OUTPUT, así los "
+    "efectos anchos dejan el bajo en el centro (para equipos de club y vinilo)."
+};
+inline constexpr TipText frequency{ "Low mono frequency: below it (60 to 300 Hz) the sound is mono.",
+                                    "Frecuencia del low mono: por debajo (de 60 a 300 Hz) el sonido es mono." };
+} // namespace LowMono
+namespace Instance
+{
+inline constexpr TipText variation{
+    "Variation of this instance's noise and drift: every new instance draws its own, so two tracks never crackle or "
+    "drift alike. Click for another. 0 is the classic sound; a duplicated track copies its variation.",
+    "Variación del ruido y la deriva de esta instancia: cada instancia nueva saca la suya, así dos pistas nunca "
+    "crujen ni derivan igual. Haz clic para otra. 0 es el sonido clásico; una pista duplicada copia su variación."
+};
+inline constexpr TipText help{ "Opens the manual in your web browser.", "Abre el manual en tu navegador." };
+inline constexpr TipText noAudioDevice{
+    "No audio device could be opened, so nothing plays yet. Choose one under Options > Audio/MIDI Settings (a sound "
+    "card, or JACK once its server runs). The button puts this line away; it is not shown at every start.",
+    "No se pudo abrir ningún dispositivo de audio, así que todavía no suena nada. Elige uno en Options > Audio/MIDI "
+    "Settings (una tarjeta de sonido, o JACK cuando su servidor corre). El botón quita esta línea; no aparece en "
+    "cada inicio."
+};
+inline constexpr TipText restoreNotice{
+    "This project holds settings this version could not load; everything else is as it was saved. The project "
+    "keeps them for the version that made it. The button puts this line away.",
+    "Este proyecto tiene ajustes que esta versión no pudo cargar; todo lo demás está como se guardó. El proyecto "
+    "los conserva para la versión que lo hizo. El botón quita esta línea."
+};
+} // namespace Instance
+namespace Feed
+{
+inline constexpr TipText noAudio{ "NO AUDIO", "SIN AUDIO" };
+} // namespace Feed
 } // namespace Tips

@@ -29,16 +29,20 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
         if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
             hide (*child);
     hide (editor.scope);
-    hide (editor.eqLabel);
-    hide (editor.inputLabel);
-    hide (editor.outputLabel);
+    for (auto* caption : { &editor.eqLabel, &editor.inputLabel, &editor.outputLabel, &editor.lowMonoLabel })
+        hide (*caption);
     for (auto* knob : { &editor.magnitudeKnob, &editor.widthKnob, &editor.mixKnob, &editor.lowCutKnob,
-                        &editor.highCutKnob, &editor.toneKnob })
+                        &editor.highCutKnob, &editor.toneKnob, &editor.lowMonoKnob })
         hide (knob->label);
 
-    // Reading order: the header, the input panel, the modules from left to
-    // right (each from top to bottom), the EQ strip, the output panel and the
+    // Reading order: a notice about the restored project (while it shows),
+    // the header, the input panel, the modules from left to right (each from
+    // top to bottom), the EQ strip, the output panel with LOW MONO, and the
     // footer.
+    auto& banner = editor.noticeBanner;
+    place (banner, {});
+    addButton (banner.getDismissButton(), {});
+
     addKnob (editor.magnitudeKnob, "Magnitude");
     addDisplay (editor.vuArc, "Output VU");
     addSwitch (editor.bypassButton, "Bypass");
@@ -48,10 +52,11 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
 
     for (auto& module : editor.modules)
     {
-        const auto name = module.title.getText();
+        const juce::String name = describe (module.panel->id).name;
         hide (module.title);
         hide (*module.viz);
         addSwitch (module.onButton, name + " On");
+        addDisplay (module.order, {}); // its title follows the POST switch
         if (module.hasTypeSelector)
             addSelector (module.typeSelector, module.typeParameter, name + " Type");
         for (auto& knob : module.knobs)
@@ -59,10 +64,8 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
             hide (knob->label);
             addKnob (*knob, name + " " + captionAsWords (knob->label.getText()));
         }
-        if (module.hasCellSwitch)
-            addSwitch (module.cellSwitch, name + " HQ");
-        if (module.hasRoute)
-            addSwitch (module.routeButton, name + " Post");
+        for (auto& panelSwitch : module.switches)
+            addSwitch (panelSwitch->button, name + " " + panelSwitch->spec.readerCaption);
         hide (module.mainKnob.label);
         addKnob (module.mainKnob, name + " " + captionAsWords (module.mainKnob.label.getText()));
     }
@@ -74,6 +77,8 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
 
     addKnob (editor.widthKnob, "Width");
     addKnob (editor.mixKnob, "Mix");
+    addSwitch (editor.lowMonoButton, "Low Mono");
+    addKnob (editor.lowMonoKnob, "Low Mono Freq");
     addDisplay (editor.outputMeter, "Output level");
     addKnob (editor.outputSlider, editor.outputAttachment.get(), "Output");
 
@@ -97,6 +102,9 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
         button->setMouseClickGrabsKeyboardFocus (false);
         ring.watch (*button);
     }
+    // Then what belongs to this instance: VARY and the manual.
+    addButton (editor.variationButton, {});
+    addButton (editor.helpButton, {});
     languageSwitch.onClick = [this, toggle = std::move (languageSwitch.onClick)]
     {
         if (toggle)
@@ -162,6 +170,14 @@ void TolvaEditorAccessibility::addSwitch (juce::Button& button, const juce::Stri
     place (button, title);
     button.addKeyListener (&keys);
     keyed.push_back (&button);
+    ring.watch (button);
+}
+
+void TolvaEditorAccessibility::addButton (juce::Button& button, const juce::String& title)
+{
+    // Presses on Return by itself (the footer's buttons do).
+    place (button, title);
+    button.setMouseClickGrabsKeyboardFocus (false);
     ring.watch (button);
 }
 

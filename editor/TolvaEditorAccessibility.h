@@ -41,6 +41,7 @@ private:
         addKnob (knob.slider, knob.attachment.get(), title);
     }
     void addSwitch (juce::Button&, const juce::String& title);
+    void addButton (juce::Button&, const juce::String& title);
     void addSelector (TolvaLedStackSelector&, juce::RangedAudioParameter*, const juce::String& title);
     void addDisplay (juce::Component&, const juce::String& title);
     void hide (juce::Component&);

@@ -1,5 +1,6 @@
 #include "editor/TolvaTooltips.h"
 
+#include "editor/FooterPill.h"
 #include "editor/TipTexts.h"
 #include "parameters/SettingsFolder.h"
 #include "widgets/TolvaLookAndFeel.h"
@@ -30,10 +31,10 @@ void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
     g.setColour (highlighted ? juce::Colour (Palette::panel).brighter (0.15f) : juce::Colour (Palette::panel));
     g.fillRoundedRectangle (1.0f, 1.0f, w, h, 4.0f);
 
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        g.setFont (tolva->monoFont (13.0f));
-    else
-        g.setFont (12.0f);
+    auto font = footerFont (*this);
+    for (const auto* caption : { "EN", "ES" })
+        font = TolvaLookAndFeel::fitted (font, caption, w / 2.0f - 2.0f, h);
+    g.setFont (font);
 
     const float a = w / 2.0f;
     const float b = w - a;
@@ -45,7 +46,7 @@ void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
             g.fillRoundedRectangle (left + 1.5f, 2.5f, std::max (width - 3.0f, 0.0f), std::max (h - 3.0f, 0.0f), 3.0f);
         }
         g.setColour (active ? TolvaLookAndFeel::accent : juce::Colour (Palette::textDim));
-        g.drawText (caption, juce::Rectangle<float> (left, 1.0f, width, h), juce::Justification::centred, true);
+        g.drawText (caption, juce::Rectangle<float> (left, 1.0f, width, h), juce::Justification::centred, false);
     };
     drawHalf ("EN", language == TipLanguage::english, 1.0f, a);
     drawHalf ("ES", language == TipLanguage::spanish, a + 1.0f, b);
@@ -104,6 +105,12 @@ TolvaTooltips::TolvaTooltips (juce::Component& parent) : window (&parent, toolti
          juce::String::fromUTF8 (Tips::Language::languageSwitch.es));
 }
 
+void TolvaTooltips::reapply() const
+{
+    for (const auto& entry : entries)
+        entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
+}
+
 void TolvaTooltips::toggle()
 {
     language = language == TipLanguage::english ? TipLanguage::spanish : TipLanguage::english;
@@ -113,6 +120,5 @@ void TolvaTooltips::toggle()
         langSwitch.language = language;
         langSwitch.repaint();
     }
-    for (const auto& entry : entries)
-        entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
+    reapply();
 }

@@ -61,6 +61,28 @@ public:
         add (component, juce::String::fromUTF8 (tip.en), juce::String::fromUTF8 (tip.es));
     }
 
+    // A component whose tip changes with what it shows (a notice): `tipNow`
+    // gives the tip, applied now, at every switch of the language and at
+    // every reapply().
+    template <typename ComponentType>
+    void addChanging (ComponentType& component, std::function<TipText()> tipNow)
+    {
+        TipEntry entry{ [this, &component, tipNow] (const juce::String&)
+                        {
+                            const auto tip = tipNow();
+                            const auto text = juce::String::fromUTF8 (
+                                language == TipLanguage::spanish && *tip.es != 0 ? tip.es : tip.en);
+                            component.setTooltip (text);
+                            component.setDescription (text);
+                        },
+                        {},
+                        {} };
+        entry.apply ({});
+        entries.push_back (std::move (entry));
+    }
+    // Applies every tip again in the current language.
+    void reapply() const;
+
     // "<application data>/tolvane/suite-settings.txt"; an empty path when
     // the application data folder cannot be found.
     static juce::File settingsFile();

@@ -3,16 +3,12 @@
 #include "GrishBinaryData.h"
 #include "editor/TolvaEditorAccessibility.h"
 #include "parameters/ParameterIDs.h"
+#include "parameters/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
 {
-const AccentTheme editorTheme{ juce::Colour (0xffffa66b), juce::Colour (0xffc4551f), juce::Colour (0xffe8793f) };
-
 constexpr int popupHoverTimeoutMs = 2000;
-constexpr int largeCaptionHeight = 16;
-constexpr int smallCaptionHeight = 14;
-constexpr int typeRowHeight = 17;
 
 juce::Image decodeImage (const void* data, int size)
 {
@@ -20,15 +16,25 @@ juce::Image decodeImage (const void* data, int size)
         return {};
     return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
 }
+
+// "1st", "2nd", ... for a reader.
+juce::String ordinal (int n)
+{
+    static const char* const suffixes[] = { "th", "st", "nd", "rd" };
+    const int lastDigit = n % 10;
+    return juce::String (n) + suffixes[lastDigit >= 1 && lastDigit <= 3 && (n / 10) % 10 != 1 ? lastDigit : 0];
+}
 } // namespace
 
 TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     : juce::AudioProcessorEditor (owner)
     , proc (owner)
-    , lookAndFeel (editorTheme)
     , tooltips (*this)
     , presetPicker (owner, tooltips)
     , setupSwitch (owner, tooltips)
+    , variationButton (owner)
+    , helpButton (tooltips)
+    , parameterMenu (*this, tooltips)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -41,120 +47,77 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     addAndMakeVisible (scope);
     addTip (scope, Tips::Header::outputScope);
 
-    using namespace ParamIDs;
+    for (const auto& panel : modulePanels())
+        buildModule (modules[indexOf (panel.id)], panel);
+    for (const auto& panel : modulePanels())
     {
-        namespace tip = Tips::Noise;
-        buildModule (modules[0], "NOISE", noiseOn, { noiseAmt, "LEVEL", tip::mainKnob }, noiseType, tip::typeSelector,
-                     { { noiseTone, "TONE", tip::tone },
-                       { noiseFollow, "FOLLOW", tip::follow },
-                       { noiseDuck, "DUCK", tip::duck },
-                       { noiseFlux, "FLUX", tip::flux } },
-                     tip::onSwitch);
-        auto& noisePanel = modules[0];
-        noisePanel.hasRoute = true;
-        buildPanelSwitch (noisePanel.routeButton, noisePanel.routeAttachment, noisePost, "PRE", tip::routeSwitch);
-    }
-    {
-        namespace tip = Tips::Wobble;
-        buildModule (modules[1], "WOBBLE", wobOn, { wobAmt, "DEPTH", tip::mainKnob }, {}, {},
-                     { { wobBalance, "WOW-FLUT", tip::wowFlut },
-                       { wowRate, "WOW RATE", tip::wowRate },
-                       { flutRate, "FLUT RATE", tip::flutRate },
-                       { wobStereo, "STEREO", tip::stereo },
-                       { wobMix, "MIX", tip::mix },
-                       { wobFlux, "FLUX", tip::flux } },
-                     tip::onSwitch);
-    }
-    {
-        namespace tip = Tips::Distort;
-        buildModule (modules[2], "DISTORT", disOn, { disAmt, "DRIVE", tip::mainKnob }, disType, tip::typeSelector,
-                     { { disFocus, "FOCUS", tip::focus }, { disMix, "MIX", tip::mix }, { disFlux, "FLUX", tip::flux } },
-                     tip::onSwitch);
-        auto& distortPanel = modules[2];
-        distortPanel.hasCellSwitch = true;
-        buildPanelSwitch (distortPanel.cellSwitch, distortPanel.cellSwitchAttachment, disHq, "HQ", tip::hq);
-    }
-    {
-        namespace tip = Tips::Digital;
-        buildModule (modules[3], "DIGITAL", digOn, { digAmt, "AMOUNT", tip::mainKnob }, {}, {},
-                     { { digBalance, "RATE-BITS", tip::rateBits },
-                       { digFocus, "FOCUS", tip::focus },
-                       { digSmooth, "SMOOTH", tip::smooth },
-                       { digMix, "MIX", tip::mix },
-                       { digFlux, "FLUX", tip::flux } },
-                     tip::onSwitch);
-    }
-    {
-        namespace tip = Tips::Space;
-        buildModule (modules[4], "SPACE", spaceOn, { spaceAmt, "LEVEL", tip::mainKnob }, {}, {},
-                     { { spaceDecay, "DECAY", tip::decay },
-                       { spacePre, "PREDELAY", tip::predelay },
-                       { spaceFocus, "FOCUS", tip::focus },
-                       { spaceStereo, "STEREO", tip::stereo },
-                       { spaceFlux, "FLUX", tip::flux } },
-                     tip::onSwitch);
-    }
-    {
-        namespace tip = Tips::Magnetic;
-        buildModule (modules[5], "MAGNETIC", magOn, { magAmt, "AMOUNT", tip::mainKnob }, {}, {},
-                     { { magBalance, "WEAR-FLUT", tip::wearFlut },
-                       { magRate, "RATE", tip::rate },
-                       { magDropouts, "DROPOUTS", tip::dropouts },
-                       { magStereo, "STEREO", tip::stereo },
-                       { magFlux, "FLUX", tip::flux } },
-                     tip::onSwitch);
-    }
-
-    const TipText vizTips[] = {
-        Tips::Noise::visualisation,   Tips::Wobble::visualisation, Tips::Distort::visualisation,
-        Tips::Digital::visualisation, Tips::Space::visualisation,  Tips::Magnetic::visualisation
-    };
-    for (int k = 0; k < 6; ++k)
-    {
-        auto& viz = modules[static_cast<size_t> (k)].viz;
-        viz = std::make_unique<ModuleViz> (k, proc.apvts);
+        auto& viz = modules[indexOf (panel.id)].viz;
+        viz = std::make_unique<ModuleViz> (panel.id, proc.apvts);
         addAndMakeVisible (*viz);
-        addTip (*viz, vizTips[k]);
+        addTip (*viz, panel.pictureTip);
     }
 
+    using namespace ParamIDs;
     buildKnob (magnitudeKnob, magnitude, "MAGNITUDE", true, Tips::Header::magnitude);
     buildKnob (widthKnob, width, "WIDTH", true, Tips::Master::width);
     buildKnob (mixKnob, mix, "MIX", true, Tips::Master::mix);
 
-    eqLabel.setText ("EQ", juce::dontSendNotification);
-    eqLabel.setJustificationType (juce::Justification::centredLeft);
-    eqLabel.setFont (lookAndFeel.monoFont (15.0f));
+    buildCaption (eqLabel, "EQ", juce::Justification::centredLeft);
     eqLabel.setColour (juce::Label::textColourId, TolvaLookAndFeel::accent);
-    addAndMakeVisible (eqLabel);
-    addAndMakeVisible (eqOnButton);
-    eqOnAttachment = std::make_unique<ButtonAttachment> (proc.apvts, eqOn, eqOnButton, attachments);
-    addTip (eqOnButton, Tips::Master::eqSwitch);
+    buildSwitch (eqOnButton, eqOnAttachment, eqOn, Tips::Master::eqSwitch);
 
     buildKnob (lowCutKnob, eqLow, "LOW CUT", false, Tips::Master::lowCut);
     buildKnob (highCutKnob, eqHigh, "HIGH CUT", false, Tips::Master::highCut);
     buildKnob (toneKnob, eqTone, "TONE", false, Tips::Master::tone);
 
-    buildGainSlider (inputSlider, inputLabel, "Input");
-    buildGainSlider (outputSlider, outputLabel, "Output");
+    buildGainSlider (inputSlider, inputAttachment, inputLabel, inGain, "Input");
+    buildGainSlider (outputSlider, outputAttachment, outputLabel, outGain, "Output");
 
     addAndMakeVisible (inputMeter);
     addAndMakeVisible (outputMeter);
     addAndMakeVisible (vuArc);
-    addAndMakeVisible (bypassButton);
 
-    inputAttachment = std::make_unique<SliderAttachment> (proc.apvts, inGain, inputSlider, attachments);
-    outputAttachment = std::make_unique<SliderAttachment> (proc.apvts, outGain, outputSlider, attachments);
-    bypassAttachment = std::make_unique<ButtonAttachment> (proc.apvts, bypass, bypassButton, attachments);
     addTip (inputSlider, Tips::Master::inputFader);
     addTip (outputSlider, Tips::Master::outputFader);
-    addTip (bypassButton, Tips::Header::bypassSwitch);
+    buildSwitch (bypassButton, bypassAttachment, bypass, Tips::Header::bypassSwitch);
     presetPicker.addTips();
     setupSwitch.addTips();
 
-    setSize (defaultWidth, defaultHeight);
+    // After the tips registered above, which keep their order.
+    buildCaption (lowMonoLabel, "LOW MONO", juce::Justification::centred);
+    buildSwitch (lowMonoButton, lowMonoAttachment, lowMonoOn, Tips::LowMono::onSwitch);
+    buildKnob (lowMonoKnob, lowMonoHz, "FREQ", false, Tips::LowMono::frequency);
+    for (auto& module : modules)
+    {
+        addAndMakeVisible (module.order);
+        addTip (module.order, Tips::Modules::signalOrder);
+    }
+    addAndMakeVisible (variationButton);
+    addTip (variationButton, Tips::Instance::variation);
+    addAndMakeVisible (helpButton);
+    addTip (helpButton, Tips::Instance::help);
+    addChildComponent (noticeBanner);
+    const auto noticeTip = [this]
+    { return noticeIsRestore ? Tips::Instance::restoreNotice : Tips::Instance::noAudioDevice; };
+    tooltips.addChanging (noticeBanner, noticeTip);
+    tooltips.addChanging (noticeBanner.getDismissButton(), noticeTip);
+    noticeBanner.onDismiss = [this]
+    {
+        if (noticeIsRestore)
+            proc.restoreNoticeShown();
+        else
+            proc.appNoticeShown();
+    };
+
+    // The size the user left it at, within the allowed ones.
+    const auto saved = proc.getEditorSize();
+    setSize (saved.x > 0 ? juce::jlimit (minWidth, maxWidth, saved.x) : defaultWidth,
+             saved.y > 0 ? juce::jlimit (minHeight, maxHeight, saved.y) : defaultHeight);
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     accessibility = std::make_unique<TolvaEditorAccessibility> (*this);
+    refreshModules();
+    refreshNotices();
     proc.editorShowing (true);
     startTimer (refreshIntervalMs);
 }
@@ -166,22 +129,30 @@ TolvanGrishEditor::~TolvanGrishEditor()
     setLookAndFeel (nullptr);
 }
 
-void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title, const juce::String& onParamId,
-                                     const KnobSpec& mainKnob, const juce::String& typeParamId, TipText typeTip,
-                                     const std::vector<KnobSpec>& knobs, TipText onTip)
+void TolvanGrishEditor::buildCaption (juce::Label& label, const juce::String& text, juce::Justification justification)
 {
-    addAndMakeVisible (module.onButton);
-    module.onAttachment = std::make_unique<ButtonAttachment> (proc.apvts, onParamId, module.onButton, attachments);
-    addTip (module.onButton, onTip);
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (justification);
+    label.setBorderSize ({});
+    label.setColour (juce::Label::textColourId, juce::Colour (Palette::text));
+    addAndMakeVisible (label);
+}
 
-    module.title.setText (title, juce::dontSendNotification);
-    module.title.setJustificationType (juce::Justification::centredLeft);
-    module.title.setFont (lookAndFeel.monoFont (15.0f));
+void TolvanGrishEditor::buildModule (ModuleUi& module, const ModulePanel& panel)
+{
+    module.panel = &panel;
+    const auto ids = moduleParameterIds (panel.id);
+    buildSwitch (module.onButton, module.onAttachment, ids.on, panel.onTip);
+
+    buildCaption (module.title, describe (panel.id).name, juce::Justification::centredLeft);
     module.title.setColour (juce::Label::textColourId, TolvaLookAndFeel::accent);
-    addAndMakeVisible (module.title);
 
-    if (auto* choices = dynamic_cast<juce::AudioParameterChoice*> (proc.apvts.getParameter (typeParamId)))
+    auto* choices = panel.typeParamId != nullptr
+                        ? dynamic_cast<juce::AudioParameterChoice*> (proc.apvts.getParameter (*panel.typeParamId))
+                        : nullptr;
+    if (choices != nullptr)
     {
+        const auto& typeParamId = *panel.typeParamId;
         module.hasTypeSelector = true;
         module.typeCount = choices->choices.size();
         module.typeSelector.setItems (choices->choices);
@@ -195,25 +166,39 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const juce::String& title
             if (auto* param = proc.apvts.getParameter (id))
                 param->setValueNotifyingHost (static_cast<float> (item) / static_cast<float> (std::max (n - 1, 1)));
         };
-        addTip (module.typeSelector, typeTip);
+        module.typeSelector.onContextMenu = [this, choices, &selector = module.typeSelector] (juce::Point<int> at)
+        { parameterMenu.show (*choices, selector, at); };
+        addTip (module.typeSelector, panel.typeTip);
     }
 
-    for (const auto& spec : knobs)
+    for (const auto& spec : panel.knobs)
     {
         auto knob = std::make_unique<KnobUi>();
-        buildKnob (*knob, spec.paramId, spec.label, false, spec.tip);
+        buildKnob (*knob, spec.paramId, spec.caption, false, spec.tip);
         module.knobs.push_back (std::move (knob));
     }
-    buildKnob (module.mainKnob, mainKnob.paramId, mainKnob.label, true, mainKnob.tip);
+    auto flux = std::make_unique<KnobUi>();
+    buildKnob (*flux, ids.flux, fluxCaption, false, panel.fluxTip);
+    module.knobs.push_back (std::move (flux));
+    buildKnob (module.mainKnob, ids.amount, panel.amountCaption, true, panel.amountTip);
+
+    for (const auto& spec : panel.switches)
+    {
+        auto panelSwitch = std::make_unique<SwitchUi> (spec);
+        panelSwitch->button.setClickingTogglesState (true);
+        panelSwitch->button.setButtonText (spec.offText);
+        buildSwitch (panelSwitch->button, panelSwitch->attachment, spec.paramId, spec.tip);
+        module.switches.push_back (std::move (panelSwitch));
+    }
 }
 
-void TolvanGrishEditor::buildPanelSwitch (TolvaPillButton& button, std::unique_ptr<ButtonAttachment>& attachment,
-                                          const juce::String& paramId, const char* text, TipText tip)
+void TolvanGrishEditor::buildSwitch (TolvaSwitch& button, std::unique_ptr<ButtonAttachment>& attachment,
+                                     const juce::String& paramId, TipText tip)
 {
-    button.setClickingTogglesState (true);
-    button.setButtonText (text);
     addAndMakeVisible (button);
     attachment = std::make_unique<ButtonAttachment> (proc.apvts, paramId, button, attachments);
+    button.onContextMenu = [this, &button, &parameter = attachment->getParameter()] (juce::Point<int> at)
+    { parameterMenu.show (parameter, button, at); };
     addTip (button, tip);
 }
 
@@ -227,7 +212,8 @@ void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, co
 
     knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     if (large)
-        knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 16);
+        knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, metrics.valueBoxMinWidth,
+                                     metrics.valueBoxHeight);
     else
     {
         knob.slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -236,242 +222,32 @@ void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, co
     knob.slider.setTextValueSuffix (suffix);
     addAndMakeVisible (knob.slider);
 
-    knob.label.setText (caption, juce::dontSendNotification);
-    knob.label.setJustificationType (juce::Justification::centred);
-    knob.label.setFont (makeFont (nullptr, large ? 12.0f : 10.0f));
+    buildCaption (knob.label, caption, juce::Justification::centred);
     knob.label.setColour (juce::Label::textColourId, juce::Colour (large ? Palette::text : Palette::textDim));
-    addAndMakeVisible (knob.label);
 
     knob.attachment = std::make_unique<SliderAttachment> (proc.apvts, paramId, knob.slider, attachments);
+    offerMenu (knob.slider, *knob.attachment);
     addTip (knob.slider, tip);
 }
 
-void TolvanGrishEditor::buildGainSlider (juce::Slider& slider, juce::Label& label, const juce::String& name)
+void TolvanGrishEditor::offerMenu (TolvaSlider& slider, const SliderAttachment& attachment)
+{
+    slider.onContextMenu = [this, &slider, &parameter = attachment.getParameter()] (juce::Point<int> at)
+    { parameterMenu.show (parameter, slider, at); };
+}
+
+void TolvanGrishEditor::buildGainSlider (TolvaSlider& slider, std::unique_ptr<SliderAttachment>& attachment,
+                                         juce::Label& label, const juce::String& paramId, const juce::String& name)
 {
     slider.setSliderStyle (juce::Slider::LinearVertical);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 56, 18);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, metrics.valueBoxMinWidth, metrics.faderBoxHeight);
+    // The value with its unit, as the host shows it: "-6.0 dB".
+    if (auto* parameter = proc.apvts.getParameter (paramId))
+        slider.setTextValueSuffix (" " + parameter->getLabel());
     addAndMakeVisible (slider);
-
-    label.setText ("[ " + name.toUpperCase() + " ]", juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setColour (juce::Label::textColourId, juce::Colour (Palette::text));
-    addAndMakeVisible (label);
-}
-
-void TolvanGrishEditor::layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize, bool large)
-{
-    if (large)
-    {
-        knob.label.setBounds (cell.removeFromTop (std::min (largeCaptionHeight, cell.getHeight())));
-        int s = std::min (cell.getHeight() - 18, cell.getWidth() - 4);
-        s = s > maxSize ? maxSize : std::max (s, 36);
-        const int boxWidth = std::max (s, 64);
-        knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, boxWidth, 16);
-        knob.slider.setBounds (cell.withSizeKeepingCentre (boxWidth, s + 18));
-    }
-    else
-    {
-        knob.label.setBounds (cell.removeFromBottom (std::min (smallCaptionHeight, cell.getHeight())));
-        int s = std::min (cell.getHeight() - 2, cell.getWidth() - 6);
-        s = s > maxSize ? maxSize : std::max (s, 30);
-        knob.slider.setBounds (cell.withSizeKeepingCentre (s, s));
-    }
-}
-
-void TolvanGrishEditor::layoutModule (ModuleUi& module)
-{
-    auto a = module.bounds.reduced (8, 6);
-
-    auto header = a.removeFromTop (24);
-    module.onButton.setBounds (header.removeFromLeft (24).reduced (2));
-    header.removeFromLeft (2);
-    module.title.setBounds (header);
-
-    if (module.viz != nullptr)
-        module.viz->setBounds (a.removeFromTop (60));
-    else
-        a.removeFromTop (60);
-    a.removeFromTop (4);
-
-    if (module.hasTypeSelector)
-    {
-        module.typeSelector.setBounds (a.removeFromTop (module.typeCount * typeRowHeight + 6).reduced (2, 0));
-        a.removeFromTop (2);
-    }
-
-    layoutKnob (module.mainKnob, a.removeFromBottom (juce::jlimit (118, 160, a.getHeight() * 29 / 100)), 96, true);
-
-    if (module.hasRoute)
-        module.routeButton.setBounds (a.removeFromBottom (30).reduced (14, 2));
-
-    const int n = static_cast<int> (module.knobs.size());
-    const int rows = std::max ((n + 1) / 2, 1);
-    const int rowHeight = std::min (a.getHeight() / rows, 84);
-    const int columnWidth = a.getWidth() / 2;
-    for (int i = 0; i < n; ++i)
-    {
-        const juce::Rectangle<int> cell (a.getX() + (i % 2) * columnWidth + 1, a.getY() + (i / 2) * rowHeight + 1,
-                                         columnWidth - 2, rowHeight - 2);
-        layoutKnob (*module.knobs[static_cast<size_t> (i)], cell, 58, false);
-    }
-    if (module.hasCellSwitch)
-    {
-        const juce::Rectangle<int> cell (a.getX() + (n % 2) * columnWidth + 1, a.getY() + (n / 2) * rowHeight + 1,
-                                         columnWidth - 2, rowHeight - 2);
-        // Level with the knob beside it, above the caption line.
-        module.cellSwitch.setBounds (
-            cell.withTrimmedBottom (smallCaptionHeight).withSizeKeepingCentre (std::min (cell.getWidth() - 8, 56), 26));
-    }
-}
-
-void TolvanGrishEditor::resized()
-{
-    backgroundCache = {};
-    const int W = getWidth(), H = getHeight();
-    const int footer = std::min (H, 22);
-    const auto langBounds = juce::Rectangle<int> ((W - 60) / 2, H - footer + (footer - 17) / 2, 60, 17);
-    tooltips.langSwitch.setBounds (langBounds);
-    // The preset line sits just left of the language switch, at its height,
-    // clear of the credits on the left edge.
-    constexpr int pickerWidth = 250, pickerGap = 10;
-    presetPicker.setBounds (langBounds.getX() - pickerGap - pickerWidth, langBounds.getY(), pickerWidth,
-                            langBounds.getHeight());
-    // A/B mirrors it on the right of the language switch.
-    constexpr int setupSwitchWidth = 104;
-    setupSwitch.setBounds (langBounds.getRight() + pickerGap, langBounds.getY(), setupSwitchWidth,
-                           langBounds.getHeight());
-
-    auto a = getLocalBounds().reduced (22, 18);
-    a.removeFromBottom (8);
-    headerArea = a.removeFromTop (66);
-    a.removeFromTop (8);
-
-    auto h = headerArea.reduced (10, 8);
-    bypassButton.setBounds (h.removeFromRight (110));
-    vuArc.setBounds (h.removeFromRight (96).reduced (2));
-    h.removeFromRight (8);
-    layoutKnob (magnitudeKnob, h.removeFromRight (112), 40, true);
-    h.removeFromRight (8);
-    const auto scopePiece = h.removeFromRight (juce::jlimit (220, 520, h.getWidth() * 55 / 100));
-    scope.setBounds (scopePiece.withTrimmedTop (2).withTrimmedBottom (2));
-    h.removeFromRight (10);
-    titleArea = h;
-
-    inputArea = a.removeFromLeft (104);
-    a.removeFromLeft (8);
-    masterArea = a.removeFromRight (150);
-    a.removeFromRight (8);
-    eqArea = a.removeFromBottom (92);
-    a.removeFromBottom (8);
-
-    const int panelWidth = (a.getWidth() - 40) / 6;
-    for (int k = 0; k < 6; ++k)
-    {
-        auto& module = modules[static_cast<size_t> (k)];
-        module.bounds = { a.getX() + k * (panelWidth + 8), a.getY(), panelWidth, a.getHeight() };
-        layoutModule (module);
-    }
-
-    auto e = eqArea.reduced (10, 6);
-    auto eqSwitchArea = e.removeFromLeft (110);
-    eqOnButton.setBounds (eqSwitchArea.removeFromLeft (24).withSizeKeepingCentre (22, 22));
-    eqSwitchArea.removeFromLeft (4);
-    eqLabel.setBounds (eqSwitchArea);
-    const int third = e.getWidth() / 3;
-    layoutKnob (lowCutKnob, e.removeFromLeft (third), 52, false);
-    layoutKnob (highCutKnob, e.removeFromLeft (third), 52, false);
-    layoutKnob (toneKnob, e, 52, false);
-
-    auto i = inputArea.reduced (8, 10);
-    inputLabel.setBounds (i.removeFromBottom (20));
-    inputMeter.setBounds (i.removeFromLeft (16));
-    i.removeFromLeft (2);
-    inputSlider.setBounds (i);
-
-    auto r = masterArea.reduced (8, 10);
-    auto top = r.removeFromTop (std::min (r.getHeight() * 44 / 100, 250));
-    layoutKnob (widthKnob, top.removeFromTop (top.getHeight() / 2), 60, true);
-    layoutKnob (mixKnob, top, 60, true);
-    r.removeFromTop (6);
-    outputLabel.setBounds (r.removeFromBottom (20));
-    outputMeter.setBounds (r.removeFromLeft (16));
-    r.removeFromLeft (2);
-    outputSlider.setBounds (r);
-}
-
-juce::Rectangle<int> TolvanGrishEditor::getFooterArea() const
-{
-    return { 16, getHeight() - 19, getWidth() - 32, 16 };
-}
-
-void TolvanGrishEditor::paint (juce::Graphics& g)
-{
-    // The chassis never changes between resizes, but it is costly to draw
-    // (large gradients), and every live widget repaints it behind itself 30
-    // times a second. So it is drawn once per size and scale into an image.
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int imageWidth = juce::roundToInt (static_cast<float> (getWidth()) * scale);
-    const int imageHeight = juce::roundToInt (static_cast<float> (getHeight()) * scale);
-    if (imageWidth <= 0 || imageHeight <= 0)
-        return;
-    if (! backgroundCache.isValid() || backgroundCache.getWidth() != imageWidth ||
-        backgroundCache.getHeight() != imageHeight)
-    {
-        backgroundCache = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
-        juce::Graphics cacheGraphics (backgroundCache);
-        cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
-        paintChassis (cacheGraphics);
-    }
-    g.drawImage (backgroundCache, getLocalBounds().toFloat());
-}
-
-void TolvanGrishEditor::paintChassis (juce::Graphics& g)
-{
-    const auto bounds = getLocalBounds().toFloat();
-    drawPanel (g, bounds, 14.0f);
-    drawVentStrips (g, bounds);
-    drawScrews (g, bounds, 12.0f);
-
-    drawInsetPanel (g, headerArea.toFloat(), false, 8.0f);
-    drawInsetPanel (g, inputArea.toFloat(), true, 8.0f);
-    drawInsetPanel (g, masterArea.toFloat(), true, 8.0f);
-    drawInsetPanel (g, eqArea.toFloat(), false, 8.0f);
-    for (const auto& module : modules)
-        drawInsetPanel (g, module.bounds.toFloat(), true, 8.0f);
-
-    // Images take the context's opacity, which the last colour set.
-    g.setOpacity (1.0f);
-    auto r = titleArea;
-    if (logoImage.isValid())
-    {
-        const int side = std::min (r.getWidth(), r.getHeight());
-        g.drawImage (logoImage, juce::Rectangle<int> (r.getX(), r.getY(), side, r.getHeight()).toFloat(),
-                     juce::RectanglePlacement::centred);
-        r.removeFromLeft (side);
-        r.removeFromLeft (std::min (8, r.getWidth()));
-    }
-    if (wordmarkImage.isValid())
-    {
-        const juce::Rectangle<int> box (r.getX(), r.getY() + 9, std::min (r.getWidth(), 190),
-                                        std::max (r.getHeight() - 18, 0));
-        g.drawImage (wordmarkImage, box.toFloat(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
-        r.removeFromLeft (box.getWidth());
-        r.removeFromLeft (std::min (14, r.getWidth()));
-    }
-    g.setColour (TolvaLookAndFeel::accent);
-    g.setFont (lookAndFeel.monoFont (24.0f));
-    g.drawText ("GRISH", r, juce::Justification::centredLeft, true);
-
-    // Footer: credits on the left, the vendor's address on the right, the
-    // language switch between them.
-    const auto footer = getFooterArea();
-    drawInsetPanel (g, footer.toFloat(), false, 4.0f);
-    g.setColour (juce::Colour (Palette::textDim));
-    g.setFont (lookAndFeel.monoFont (15.0f));
-    const auto text = footer.reduced (8, 0);
-    g.drawText (juce::String ("TOLVANE GRISH v") + JucePlugin_VersionString, text, juce::Justification::centredLeft,
-                true);
-    g.drawText ("tolvane.audio", text, juce::Justification::centredRight, true);
+    buildCaption (label, "[ " + name.toUpperCase() + " ]", juce::Justification::centred);
+    attachment = std::make_unique<SliderAttachment> (proc.apvts, paramId, slider, attachments);
+    offerMenu (slider, *attachment);
 }
 
 void TolvanGrishEditor::timerCallback()
@@ -480,8 +256,10 @@ void TolvanGrishEditor::timerCallback()
     float mins[TolvanGrishProcessor::maxFramesPerPop];
     float maxs[TolvanGrishProcessor::maxFramesPerPop];
 
+    bool framesArrived = false;
     for (int n = proc.popScopeFrames (frames); n > 0;)
     {
+        framesArrived = true;
         for (int i = 0; i < n; ++i)
         {
             mins[i] = frames[i].outMin;
@@ -494,24 +272,15 @@ void TolvanGrishEditor::timerCallback()
         n = n == TolvanGrishProcessor::maxFramesPerPop ? proc.popScopeFrames (frames) : 0;
     }
     scope.repaint();
+    refreshWaitingText (framesArrived);
 
     // Automation arriving on the audio thread moves the knobs and switches.
     attachments.refresh();
     presetPicker.refresh();
     setupSwitch.refresh();
-
-    // Automation and loaded states move the selectors.
-    for (auto& module : modules)
-        if (module.typeValue != nullptr)
-            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
-
-    auto& routeButton = modules[0].routeButton;
-    const juce::String routeText = routeButton.getToggleState() ? "POST" : "PRE";
-    if (routeButton.getButtonText() != routeText)
-    {
-        routeButton.setButtonText (routeText);
-        routeButton.repaint();
-    }
+    variationButton.refresh();
+    refreshModules();
+    refreshNotices();
 
     inputMeter.levelDb = proc.inputPeakDb.load();
     inputMeter.repaint();
@@ -527,4 +296,86 @@ void TolvanGrishEditor::timerCallback()
         module.onButton.repaint();
         module.viz->repaint();
     }
+}
+
+void TolvanGrishEditor::refreshModules()
+{
+    const bool noisePost = proc.apvts.getRawParameterValue (ParamIDs::noisePost)->load() > 0.5f;
+    for (auto& module : modules)
+    {
+        // Automation and loaded states move the selectors.
+        if (module.typeValue != nullptr)
+            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
+
+        for (auto& panelSwitch : module.switches)
+        {
+            const juce::String text =
+                panelSwitch->button.getToggleState() ? panelSwitch->spec.onText : panelSwitch->spec.offText;
+            if (panelSwitch->button.getButtonText() != text)
+            {
+                panelSwitch->button.setButtonText (text);
+                panelSwitch->button.repaint();
+            }
+        }
+
+        const auto id = module.panel->id;
+        const int position = signalPosition (id, noisePost);
+        if (module.order.getText() != juce::String (position))
+        {
+            module.order.setText (juce::String (position));
+            module.order.setTitle (juce::String (describe (id).name) + ": " + ordinal (position) + " of " +
+                                   juce::String (numModules) + " in the signal");
+            if (auto* handler = module.order.getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
+        }
+
+        // A switched-off module's controls are dimmed, and still work.
+        const bool on = module.onButton.getToggleState();
+        if (on == module.shownOn)
+            continue;
+        module.shownOn = on;
+        const float alpha = on ? 1.0f : switchedOffAlpha;
+        module.typeSelector.setAlpha (alpha);
+        for (auto* knob : { &module.mainKnob })
+        {
+            knob->slider.setAlpha (alpha);
+            knob->label.setAlpha (alpha);
+        }
+        for (auto& knob : module.knobs)
+        {
+            knob->slider.setAlpha (alpha);
+            knob->label.setAlpha (alpha);
+        }
+        for (auto& panelSwitch : module.switches)
+            panelSwitch->button.setAlpha (alpha);
+    }
+}
+
+void TolvanGrishEditor::refreshWaitingText (bool framesArrived)
+{
+    // Nothing arrives while no audio runs (the Standalone without a device,
+    // a host that stopped processing): the pictures of the feed say so
+    // instead of standing still.
+    ticksWithoutFrames = framesArrived ? 0 : std::min (ticksWithoutFrames + 1, ticksUntilNoAudio);
+    const auto& words = Tips::Feed::noAudio;
+    const auto text =
+        ticksWithoutFrames < ticksUntilNoAudio
+            ? juce::String()
+            : juce::String::fromUTF8 (tooltips.getLanguage() == TipLanguage::spanish ? words.es : words.en);
+    for (auto& module : modules)
+        module.viz->setWaitingText (text);
+    scope.setWaitingText (text);
+}
+
+void TolvanGrishEditor::refreshNotices()
+{
+    // A project that did not load whole comes first; then what the program
+    // the plug-in runs in has to say (the Standalone without a device).
+    const auto restore = proc.restoreNotice();
+    const auto notice = restore.isNotEmpty() ? restore : proc.appNotice();
+    if (notice.isEmpty() || (noticeBanner.isVisible() && noticeBanner.getText() == notice))
+        return;
+    noticeIsRestore = restore.isNotEmpty();
+    noticeBanner.show (notice);
+    tooltips.reapply();
 }

@@ -63,6 +63,22 @@ inline constexpr std::array<ModuleId, numModules> signalOrder{
     { ModuleId::noise, ModuleId::distort, ModuleId::digital, ModuleId::wobble, ModuleId::magnetic, ModuleId::space }
 };
 
+// Where the signal meets a module, 1 for the first: as signalOrder says,
+// or with NOISE's POST switch on, NOISE after all the others.
+constexpr int signalPosition (ModuleId id, bool noisePost)
+{
+    int position = 0;
+    for (const auto module : signalOrder)
+    {
+        if (noisePost && module == ModuleId::noise)
+            continue;
+        ++position;
+        if (module == id)
+            return position;
+    }
+    return numModules;
+}
+
 inline void switchModule (ParamSnapshot& settings, ModuleId id, bool on)
 {
     settings.*describe (id).on = on;

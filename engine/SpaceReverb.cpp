@@ -13,7 +13,7 @@ constexpr double longestPredelaySeconds = 0.25; // the knob stops at 200 ms
 constexpr int predelayHeadroomSamples = 8;
 constexpr float shortestPredelaySamples = 2.0f; // the interpolated read needs two samples
 
-// Decay knob 0 … 1: T60 from 0.3 s to 6 s (0.3 × 20^decay) and a room size from 0.5 to 1.5.
+// Decay knob 0 … 1: T60 from 0.3 s to 6 s and a room size from 0.5 to 1.5.
 constexpr float shortestDecaySeconds = 0.3f;
 constexpr float decayRange = 20.0f;
 constexpr float smallestSize = 0.5f;
@@ -31,6 +31,11 @@ constexpr float darkestLowPassHz = 400.0f;
 constexpr float openHighPassHz = 20.0f;
 constexpr float thinnestHighPassExtraHz = 1800.0f; // 20 + 1800 = 1820 Hz at full focus
 } // namespace
+
+float spaceDecaySeconds (float decayNorm)
+{
+    return shortestDecaySeconds * std::pow (decayRange, decayNorm);
+}
 
 void SpaceReverb::prepare (double newSampleRate)
 {
@@ -60,8 +65,7 @@ void SpaceReverb::prepare (double newSampleRate, DelayMemory& memory)
 
 void SpaceReverb::updateControl (float amount, float decayNorm, float stereo, float predelayMs, float focusValue)
 {
-    const float t60 =
-        decaySeconds.of (decayNorm, [] (float norm) { return shortestDecaySeconds * std::pow (decayRange, norm); });
+    const float t60 = decaySeconds.of (decayNorm, spaceDecaySeconds);
     tank.setParameters (smallestSize + decayNorm, t60, dampingRatio, earlyLevel, modulationDepth, stereo, false);
     active = amount > activeThreshold;
     tank.setActive (active, amount);

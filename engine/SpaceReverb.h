@@ -6,6 +6,10 @@
 
 #include <climits>
 
+// DECAY 0 … 1 as the tail's T60 in seconds: 0.3 s to 6 s (0.3 × 20^decay).
+// The editor's SPACE picture draws its tail with the same.
+float spaceDecaySeconds (float decayNorm);
+
 // Small modulated reverb added to the dry signal: predelay, a focus filter
 // (darker to the left, thinner to the right) and the reverb tank. Runs once
 // per sub-block. After a second of inactivity only the predelay lines keep

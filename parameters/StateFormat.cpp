@@ -30,7 +30,8 @@ Reading inspect (const juce::XmlElement& state, const juce::AudioProcessorValueT
     for (int i = 0; i < state.getNumAttributes(); ++i)
     {
         const auto name = state.getAttributeName (i);
-        if (name != versionAttribute && name != programAttribute && name != nameAttribute)
+        if (name != versionAttribute && name != programAttribute && name != nameAttribute &&
+            name != editorSizeAttribute)
             reading.unknownParts.addIfNotAlreadyThere (name);
     }
     return reading;

@@ -7,7 +7,7 @@
 // format's version.
 //
 // A state is the parameter state's XML:
-//   <PARAMETERS stateVersion="2" presetProgram="3" presetName="Clean">
+//   <PARAMETERS stateVersion="2" presetProgram="3" presetName="Clean" editorSize="1260x750">
 //     <PARAM id="inGain" value="0.0"/> ... one per parameter, plain units
 //     <SETUPS active="A"> <PARAMETERS presetProgram=".." presetName="..">
 //       <PARAM .../>... </PARAMETERS> </SETUPS>       the waiting A/B setup
@@ -16,7 +16,8 @@
 //
 // Version 1 is every state written before the version was: the first ones
 // (only PARAMs), then with the program and preset name, then with SETUPS,
-// then with DISTORT's HQ. All of them read as they always did. A state of a
+// then with DISTORT's HQ. All of them read as they always did. Version 2
+// states may carry the editor's size, which has no sound of its own. A state of a
 // later version is read for what this version knows; what it does not know
 // is told (readingNotice), rather than the project silently opening without
 // it.
@@ -31,6 +32,8 @@ inline constexpr const char* valueAttribute = "value";
 inline constexpr const char* versionAttribute = "stateVersion";
 inline constexpr const char* programAttribute = "presetProgram";
 inline constexpr const char* nameAttribute = "presetName";
+// The editor's size as the user left it ("1260x750"); absent until then.
+inline constexpr const char* editorSizeAttribute = "editorSize";
 inline constexpr const char* setupsTag = "SETUPS";
 inline constexpr const char* activeSetupAttribute = "active";
 

@@ -278,6 +278,8 @@ void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         StateFormat::stamp (*xml);
         presets.writeState (*xml);
+        if (const auto size = getEditorSize(); size.x > 0 && size.y > 0)
+            xml->setAttribute (StateFormat::editorSizeAttribute, juce::String (size.x) + "x" + juce::String (size.y));
         copyXmlToBinary (*xml, destData);
     }
 }
@@ -329,6 +331,13 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
         apvts.replaceState (juce::ValueTree::fromXml (parameters));
         settleParametersOnState (apvts, *xml);
         presets.readState (*xml);
+        // A state saved before editors remembered their size leaves the size
+        // as it is.
+        const auto size = xml->getStringAttribute (StateFormat::editorSizeAttribute);
+        const int width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
+        const int height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+        if (width > 0 && height > 0)
+            setEditorSize (width, height);
         // The restored setting takes over at one silent point, as a preset
         // does, instead of gliding there from what played before: a host
         // that restores a project after it has started the plug-in (LV2
@@ -342,6 +351,35 @@ juce::String TolvanGrishProcessor::restoreNotice() const
 {
     const std::lock_guard<std::mutex> lock (noticeLock);
     return lastRestoreNotice;
+}
+
+void TolvanGrishProcessor::setAppNotice (const juce::String& notice)
+{
+    const std::lock_guard<std::mutex> lock (noticeLock);
+    lastAppNotice = notice;
+}
+
+juce::String TolvanGrishProcessor::appNotice() const
+{
+    const std::lock_guard<std::mutex> lock (noticeLock);
+    return lastAppNotice;
+}
+
+void TolvanGrishProcessor::setEditorSize (int width, int height)
+{
+    editorWidth = width;
+    editorHeight = height;
+}
+
+juce::Point<int> TolvanGrishProcessor::getEditorSize() const
+{
+    return { editorWidth.load(), editorHeight.load() };
+}
+
+void TolvanGrishProcessor::restoreNoticeShown()
+{
+    const std::lock_guard<std::mutex> lock (noticeLock);
+    lastRestoreNotice.clear();
 }
 
 juce::AudioProcessorParameter* TolvanGrishProcessor::getBypassParameter() const
@@ -365,7 +403,11 @@ void TolvanGrishProcessor::drawVariation()
     std::random_device entropy;
     const auto drawn = 1u + entropy() % static_cast<unsigned int> (maxVariation);
     if (auto* parameter = apvts.getParameter (ParamIDs::variation))
+    {
+        parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (drawn)));
+        parameter->endChangeGesture();
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

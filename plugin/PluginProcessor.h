@@ -100,6 +100,24 @@ public:
     // A/B switched in the editor: the other setup, told to the host as a
     // program change would be.
     void switchSetupFromEditor (int setup);
+    // Message thread: a new variation of the instance's random sources,
+    // drawn from the system's entropy (1 … 999999) and told to the host as a
+    // change of the parameter. Every new instance draws one as it is made.
+    void drawVariation();
+    // The editor has shown the restore notice: it is not shown again.
+    void restoreNoticeShown();
+    // A line for the musician from the program the plug-in runs in (the
+    // Standalone without an audio device), shown by the editor like the
+    // restore notice; empty when there is none. Message thread.
+    void setAppNotice (const juce::String& notice);
+    juce::String appNotice() const;
+    void appNoticeShown() { setAppNotice ({}); }
+
+    // The editor's size as the user left it, kept with the state; 0 x 0
+    // until an editor has had a size. Written on the message thread, read
+    // on any.
+    void setEditorSize (int width, int height);
+    juce::Point<int> getEditorSize() const;
 
     // Read-only views for tests and tools.
     const EffectEngine& getEngine() const { return engine; }
@@ -110,8 +128,6 @@ public:
 private:
     static void sanitiseInput (float* samples, int n);
     void processChunk (float* left, float* right, int n);
-    // Message thread, while constructing: a variation of the instance's own.
-    void drawVariation();
     void postScopeFrame (const ScopeFrame& frame);
 
     double sampleRate = 48000.0;
@@ -141,6 +157,10 @@ private:
 
     mutable std::mutex noticeLock;
     juce::String lastRestoreNotice;
+
+    juce::String lastAppNotice; // under noticeLock
+
+    std::atomic<int> editorWidth{ 0 }, editorHeight{ 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvanGrishProcessor)
 };

@@ -108,6 +108,41 @@ juce::Result checkUserName (const juce::String& name)
 }
 } // namespace
 
+bool PresetManager::holdsOurSettings (const juce::XmlElement& xml) const
+{
+    PresetValues values;
+    return PresetValuesIO::fromXml (state, xml, values).wasOk();
+}
+
+UserPresetFolder::Check PresetManager::oursCheck() const
+{
+    return [this] (const juce::XmlElement& xml) { return holdsOurSettings (xml); };
+}
+
+std::vector<UserPreset> PresetManager::listUserPresets() const
+{
+    return userFolder.list (oursCheck());
+}
+
+juce::String PresetManager::proposedSaveName() const
+{
+    const auto name = getCurrentName();
+    if (! isFactoryCurrent())
+        return name;
+    const auto presets = listUserPresets();
+    auto free = [&] (const juce::String& candidate)
+    {
+        return UserPresetFolder::checkName (candidate).isEmpty() && findFactoryPreset (candidate) < 0 &&
+               UserPresetFolder::find (presets, candidate) == nullptr;
+    };
+    // A long factory name leaves room for the suffix.
+    const auto stem = name.substring (0, UserPresetFolder::maxNameLength - 8).trim() + " copy";
+    auto candidate = stem;
+    for (int n = 2; ! free (candidate); ++n)
+        candidate = stem + " " + juce::String (n);
+    return candidate;
+}
+
 juce::Result PresetManager::saveUser (const juce::String& name)
 {
     if (auto result = checkUserName (name); ! result)
@@ -118,7 +153,8 @@ juce::Result PresetManager::saveUser (const juce::String& name)
     // A restored project leaves its program on the state; a preset file has
     // no place in the host's program list.
     xml->removeAttribute (StateFormat::programAttribute);
-    if (auto result = userFolder.save (name, *xml); ! result)
+    xml->removeAttribute (StateFormat::editorSizeAttribute);
+    if (auto result = userFolder.save (name, *xml, oursCheck()); ! result)
         return result;
     const juce::ScopedLock scoped (lock);
     currentName = name.trim();
@@ -130,7 +166,7 @@ juce::Result PresetManager::renameUser (const UserPreset& preset, const juce::St
 {
     if (auto result = checkUserName (newName); ! result)
         return result;
-    if (auto result = userFolder.rename (preset, newName); ! result)
+    if (auto result = userFolder.rename (preset, newName, oursCheck()); ! result)
         return result;
     const juce::ScopedLock scoped (lock);
     if (currentName.equalsIgnoreCase (preset.name))
@@ -219,8 +255,8 @@ PresetValues PresetManager::referenceFor (int program, const juce::String& name,
     PresetValues values;
     if (name == getProgramName (program) && PresetValuesIO::fromFactory (state, program, values))
         return values;
-    const auto presets = userFolder.list();
-    if (const auto* preset = userFolder.find (presets, name))
+    const auto presets = listUserPresets();
+    if (const auto* preset = UserPresetFolder::find (presets, name))
     {
         std::unique_ptr<juce::XmlElement> xml;
         juce::String fileName;

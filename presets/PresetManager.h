@@ -52,6 +52,15 @@ public:
     bool isFactoryCurrent() const;
 
     const UserPresetFolder& getUserFolder() const { return userFolder; }
+    // The user's presets folder as the menu shows it: files that do not hold
+    // this plug-in's settings are listed with the reason.
+    std::vector<UserPreset> listUserPresets() const;
+    // True when the XML holds settings this plug-in can load.
+    bool holdsOurSettings (const juce::XmlElement& xml) const;
+    // A name Save as can propose: the current user preset's own, or for a
+    // factory preset "<name> copy" (then "<name> copy 2", ...), which no
+    // preset has yet.
+    juce::String proposedSaveName() const;
     void setUserFolder (const juce::File& folder) { userFolder = UserPresetFolder (folder); }
 
     // A/B: which setup is active (SetupPairIO::setupA or setupB).
@@ -71,6 +80,7 @@ public:
     void readState (const juce::XmlElement& stateXml);
 
 private:
+    UserPresetFolder::Check oursCheck() const;
     void makeCurrent (int program, const juce::String& name, const PresetValues& values,
                       const PresetValues& compareWith);
     Setup captureActive() const;

@@ -28,28 +28,63 @@ juce::File UserPresetFolder::defaultLocation()
 
 UserPresetFolder::UserPresetFolder (juce::File folderToUse) : folder (std::move (folderToUse)) {}
 
-std::vector<UserPreset> UserPresetFolder::list() const
+namespace
+{
+UserPreset::Problem problemOf (const juce::File& file, std::unique_ptr<juce::XmlElement>& xml, juce::String& name)
+{
+    using Problem = UserPreset::Problem;
+    if (UserPresetFolder::read (file, xml, name))
+        return Problem::none;
+    // read() says why in words for a message; the list keeps the kind.
+    if (! file.existsAsFile() || file.getSize() == 0 || file.getSize() > UserPresetFolder::maxFileBytes)
+        return Problem::unreadable;
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return Problem::unreadable;
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()),
+                                                 static_cast<int> (bytes.getSize())) ||
+        juce::parseXML (bytes.toString()) == nullptr)
+        return Problem::notXml;
+    return Problem::badName;
+}
+} // namespace
+
+std::vector<UserPreset> UserPresetFolder::list (const Check& isOurs) const
 {
     std::vector<UserPreset> presets;
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return presets;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension))
+    const auto pattern = juce::String ("*") + fileExtension;
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::noCycles))
     {
+        UserPreset preset;
+        preset.file = file;
+        preset.group = file.getParentDirectory().getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+        if (preset.group == ".")
+            preset.group = {};
         std::unique_ptr<juce::XmlElement> xml;
-        juce::String name;
-        if (! read (file, xml, name))
-            name = file.getFileNameWithoutExtension();
-        presets.push_back ({ name, file });
+        preset.problem = problemOf (file, xml, preset.name);
+        if (preset.isPreset() && isOurs != nullptr && ! isOurs (*xml))
+            preset.problem = UserPreset::Problem::notOurs;
+        if (! preset.isPreset())
+            preset.name = file.getFileNameWithoutExtension();
+        presets.push_back (std::move (preset));
     }
     std::sort (presets.begin(), presets.end(),
-               [] (const UserPreset& a, const UserPreset& b) { return a.name.compareNatural (b.name) < 0; });
+               [] (const UserPreset& a, const UserPreset& b)
+               {
+                   if (a.group != b.group)
+                       return a.group.compareNatural (b.group) < 0;
+                   return a.name.compareNatural (b.name) < 0;
+               });
     return presets;
 }
 
-const UserPreset* UserPresetFolder::find (const std::vector<UserPreset>& presets, const juce::String& name) const
+const UserPreset* UserPresetFolder::find (const std::vector<UserPreset>& presets, const juce::String& name)
 {
     for (const auto& preset : presets)
-        if (preset.name.equalsIgnoreCase (name.trim()))
+        if (preset.isPreset() && preset.name.equalsIgnoreCase (name.trim()))
             return &preset;
     return nullptr;
 }
@@ -86,12 +121,30 @@ juce::String UserPresetFolder::safeFileName (const juce::String& name)
     return safe;
 }
 
-juce::File UserPresetFolder::fileFor (const juce::String& name) const
+juce::File UserPresetFolder::newFileFor (const juce::File& inFolder, const juce::String& name)
 {
-    return folder.getChildFile (safeFileName (name) + fileExtension);
+    // Taken in any case: the folder may be copied to a system whose file
+    // names ignore case.
+    juce::StringArray taken;
+    for (const auto& file : inFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        taken.add (file.getFileName().toLowerCase());
+    const auto stem = safeFileName (name);
+    auto fileName = stem + fileExtension;
+    for (int n = 2; taken.contains (fileName.toLowerCase()); ++n)
+        fileName = stem + " " + juce::String (n) + fileExtension;
+    return inFolder.getChildFile (fileName);
 }
 
-juce::Result UserPresetFolder::save (const juce::String& name, const juce::XmlElement& stateXml) const
+juce::File UserPresetFolder::fileFor (const juce::String& name, const Check& isOurs) const
+{
+    const auto presets = list (isOurs);
+    if (const auto* existing = find (presets, name))
+        return existing->file;
+    return newFileFor (folder, name);
+}
+
+juce::Result UserPresetFolder::save (const juce::String& name, const juce::XmlElement& stateXml,
+                                     const Check& isOurs) const
 {
     if (const auto problem = checkName (name); problem.isNotEmpty())
         return juce::Result::fail (problem);
@@ -103,10 +156,10 @@ juce::Result UserPresetFolder::save (const juce::String& name, const juce::XmlEl
     juce::XmlElement xml (stateXml);
     xml.setAttribute (StateFormat::nameAttribute, name.trim());
     StateFormat::stamp (xml);
-    return writeText (fileFor (name), xml.toString());
+    return writeText (fileFor (name, isOurs), xml.toString());
 }
 
-juce::Result UserPresetFolder::rename (const UserPreset& preset, const juce::String& newName) const
+juce::Result UserPresetFolder::rename (const UserPreset& preset, const juce::String& newName, const Check& isOurs) const
 {
     if (const auto problem = checkName (newName); problem.isNotEmpty())
         return juce::Result::fail (problem);
@@ -115,9 +168,13 @@ juce::Result UserPresetFolder::rename (const UserPreset& preset, const juce::Str
     if (auto result = read (preset.file, xml, oldName); ! result)
         return result;
 
-    const auto target = fileFor (newName);
-    if (target.exists() && target != preset.file)
-        return juce::Result::fail ("a preset named \"" + newName.trim() + "\" already exists");
+    const auto presets = list (isOurs);
+    if (const auto* other = find (presets, newName); other != nullptr && other->file != preset.file)
+        return juce::Result::fail ("a preset named \"" + other->name + "\" already exists");
+    // The same file when only the case of the name changes; a file of its
+    // own beside the old one otherwise.
+    const bool sameFile = safeFileName (newName).equalsIgnoreCase (preset.file.getFileNameWithoutExtension());
+    const auto target = sameFile ? preset.file : newFileFor (preset.file.getParentDirectory(), newName);
     xml->setAttribute (StateFormat::nameAttribute, newName.trim());
     if (auto result = writeText (target, xml->toString()); ! result)
         return result;

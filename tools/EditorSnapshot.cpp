@@ -140,7 +140,11 @@ public:
     }
 
 private:
-    void quit() { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+    void quit()
+    {
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
 
     void fail (const juce::String& message)
     {
@@ -158,19 +162,20 @@ private:
     // The demo plays through at once, all of it queued for the window (its
     // feed holds far more than these seconds), and the window then takes it
     // in at its own pace: the picture does not depend on how the timers fell.
+    // While the window settles, the demo goes on at the pace a host would
+    // play it, a block per tick: a window whose feed stays quiet says NO
+    // AUDIO, as it should in a host that stopped.
     void timerCallback() override
     {
-        stopTimer();
-        for (int block = 0; block < demoBlocks; ++block)
+        if (demoPlayed)
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, demo.getSample (ch, (position + i) % demo.getNumSamples()));
-            position = (position + blockSize) % demo.getNumSamples();
-            juce::MidiBuffer midi;
-            processor->processBlock (buffer, midi);
+            playBlock();
+            return;
         }
+        demoPlayed = true;
+        for (int block = 0; block < demoBlocks; ++block)
+            playBlock();
+        startTimer (static_cast<int> (1000.0 * blockSize / sampleRate));
         // The window's refresh drains the feed and settles its meters first.
         // The tip goes up right before the picture: with no mouse over it,
         // the tip window takes it down again at its next look.
@@ -180,6 +185,17 @@ private:
                                          if (options.tipFor.isEmpty() || showTip())
                                              writePicture();
                                      });
+    }
+
+    void playBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, demo.getSample (ch, (position + i) % demo.getNumSamples()));
+        position = (position + blockSize) % demo.getNumSamples();
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
     }
 
     bool showTip()
@@ -224,6 +240,7 @@ private:
     juce::AudioBuffer<float> demo;
     int position = 0;
     int demoBlocks = 0;
+    bool demoPlayed = false;
 };
 } // namespace
 

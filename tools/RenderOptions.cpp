@@ -17,9 +17,8 @@ bool loadNamedPreset (PresetManager& presets, const juce::String& nameOrFile, ju
         presets.loadFactory (index);
         return true;
     }
-    const auto& folder = presets.getUserFolder();
-    const auto userPresets = folder.list();
-    const auto* user = folder.find (userPresets, nameOrFile);
+    const auto userPresets = presets.listUserPresets();
+    const auto* user = UserPresetFolder::find (userPresets, nameOrFile);
     const auto file = user != nullptr ? user->file : juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
     if (user == nullptr && ! file.existsAsFile())
     {
@@ -36,8 +35,9 @@ juce::String describePresets (const PresetManager& presets)
     juce::String text;
     for (const auto& preset : factoryPresets())
         text << juce::String (preset.category).paddedRight (' ', 12) << preset.name << "\n";
-    for (const auto& preset : presets.getUserFolder().list())
-        text << juce::String ("User").paddedRight (' ', 12) << preset.name << "\n";
+    for (const auto& preset : presets.listUserPresets())
+        if (preset.isPreset())
+            text << juce::String ("User").paddedRight (' ', 12) << preset.name << "\n";
     return text;
 }
 

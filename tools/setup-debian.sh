@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core # headless windows for the GUI and host tests
     imagemagick                  # screenshots of those windows
+    xdotool                      # keys typed into the Standalone's window
     lilv-utils                   # lv2ls and lv2info read the LV2 bundle in the tests
     python3                      # the include-wall check and the Windows render comparison
     clang-format-14              # formatting is checked before every test run

@@ -1,5 +1,6 @@
 #include "widgets/GrishScope.h"
 
+#include "widgets/JuceCompat.h"
 #include "widgets/TolvaLookAndFeel.h"
 
 void GrishScope::push (const float* mins, const float* maxs, int count)
@@ -11,6 +12,26 @@ void GrishScope::push (const float* mins, const float* maxs, int count)
         writeIndex = (writeIndex + 1) % capacity;
         fillCount = std::min (fillCount + 1, capacity);
     }
+}
+
+void drawNotice (juce::Graphics& g, juce::Rectangle<float> plot, const juce::String& text, const juce::Font& font)
+{
+    // On a plate of the background, so it reads over whatever the trace left.
+    const float width = std::min (plot.getWidth(), compat::stringWidth (font, text) + font.getHeight());
+    const auto plate = plot.withSizeKeepingCentre (width, std::min (plot.getHeight(), font.getHeight() * 1.4f));
+    g.setColour (juce::Colour (Palette::background));
+    g.fillRoundedRectangle (plate, font.getHeight() * 0.3f);
+    g.setFont (font);
+    g.setColour (juce::Colour (Palette::textDim));
+    g.drawText (text, plate, juce::Justification::centred, false);
+}
+
+void GrishScope::setWaitingText (const juce::String& text)
+{
+    if (text == waitingText)
+        return;
+    waitingText = text;
+    repaint();
 }
 
 void GrishScope::paint (juce::Graphics& g)
@@ -27,17 +48,24 @@ void GrishScope::paint (juce::Graphics& g)
         for (float row : { midY, midY - plotH / 4.0f, midY + plotH / 4.0f })
             g.fillRect (6.0f, std::floor (row), plotW, 1.0f);
     }
-    if (fillCount < 2)
-        return;
-
     const float dx = plotW / static_cast<float> (capacity - 1);
-    g.setColour (TolvaLookAndFeel::accent.withAlpha (static_cast<juce::uint8> (230)));
-    for (int i = 0; i < fillCount; ++i)
+    // The last trace fades while no audio arrives.
+    g.setColour (waitingText.isEmpty() ? TolvaLookAndFeel::accent.withAlpha (static_cast<juce::uint8> (230))
+                                       : juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (40)));
+    for (int i = 0; fillCount >= 2 && i < fillCount; ++i)
     {
         const float lo = juce::jlimit (-1.0f, 1.0f, minAt (i));
         const float hi = juce::jlimit (-1.0f, 1.0f, maxAt (i));
         const float top = midY - plotH * hi / 2.0f, bottom = midY - plotH * lo / 2.0f;
         g.fillRect (6.0f + plotW - static_cast<float> (fillCount - i) * dx, top, dx + 0.6f,
                     std::max (bottom - top, 1.0f));
+    }
+    if (waitingText.isNotEmpty())
+    {
+        const juce::Rectangle<float> plot (6.0f, 5.0f, plotW, plotH);
+        auto font = makeFont (nullptr, waitingTextHeight);
+        if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
+            font = tolva->monoFont (waitingTextHeight);
+        drawNotice (g, plot, waitingText, TolvaLookAndFeel::fitted (font, waitingText, plotW, plotH));
     }
 }

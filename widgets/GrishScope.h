@@ -12,6 +12,9 @@ public:
     // Appends count frames' extremes, oldest first. Does not repaint.
     void push (const float* mins, const float* maxs, int count);
     void paint (juce::Graphics&) override;
+    // Shown over the trace while no audio arrives; empty while it does.
+    void setWaitingText (const juce::String& text);
+    static constexpr float waitingTextHeight = 18.0f;
 
     int getFillCount() const { return fillCount; }
     int getWriteIndex() const { return writeIndex; }
@@ -26,4 +29,9 @@ private:
     float maxRing[capacity] = {};
     int writeIndex = 0;
     int fillCount = 0;
+    juce::String waitingText;
 };
+
+// A short notice over a live display ("NO AUDIO"), centred in `plot` on a
+// plate of the background colour.
+void drawNotice (juce::Graphics&, juce::Rectangle<float> plot, const juce::String& text, const juce::Font& font);

@@ -17,4 +17,14 @@ inline juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
     return font.withHeight (height);
 #endif
 }
+
+// The width of a text in a font, in pixels.
+inline float stringWidth (const juce::Font& font, const juce::String& text)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::GlyphArrangement::getStringWidth (font, text);
+#else
+    return font.getStringWidthFloat (text);
+#endif
+}
 } // namespace compat

@@ -152,8 +152,24 @@ TolvaSliderAttachment::~TolvaSliderAttachment()
 
 void TolvaSliderAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (! ignoreCallbacks)
-        attachment.setValueAsPartOfGesture (static_cast<float> (slider.getValue()));
+    if (ignoreCallbacks)
+        return;
+    if (dragDepth > 0 && ! gestureOpen)
+    {
+        attachment.beginGesture();
+        gestureOpen = true;
+    }
+    attachment.setValueAsPartOfGesture (static_cast<float> (slider.getValue()));
+}
+
+void TolvaSliderAttachment::sliderDragEnded (juce::Slider*)
+{
+    dragDepth = std::max (dragDepth - 1, 0);
+    if (dragDepth == 0 && gestureOpen)
+    {
+        gestureOpen = false;
+        attachment.endGesture();
+    }
 }
 
 TolvaButtonAttachment::TolvaButtonAttachment (juce::AudioProcessorValueTreeState& state,

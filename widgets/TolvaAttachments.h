@@ -66,7 +66,10 @@ private:
 };
 
 // A slider bound to a parameter: its range, skew, step, text and default
-// (double-click) come from the parameter; a drag is one change gesture.
+// (double-click, Alt-click) come from the parameter. A drag that moves it is
+// one change gesture; so is a reset, also the double-click's, whose second
+// press is a drag of its own. A press that moves nothing tells the host
+// nothing.
 class TolvaSliderAttachment : private juce::Slider::Listener
 {
 public:
@@ -78,12 +81,14 @@ public:
 
 private:
     void sliderValueChanged (juce::Slider*) override;
-    void sliderDragStarted (juce::Slider*) override { attachment.beginGesture(); }
-    void sliderDragEnded (juce::Slider*) override { attachment.endGesture(); }
+    void sliderDragStarted (juce::Slider*) override { ++dragDepth; }
+    void sliderDragEnded (juce::Slider*) override;
 
     juce::Slider& slider;
     TolvaParameterAttachment attachment;
     bool ignoreCallbacks = false;
+    int dragDepth = 0;        // drags under way (a reset inside a press is one more)
+    bool gestureOpen = false; // the host was told a gesture began
 };
 
 // A toggle button bound to a switch parameter; a click is one change gesture.
@@ -93,6 +98,8 @@ public:
     TolvaButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
                            juce::Button& button, TolvaAttachmentGroup& group);
     ~TolvaButtonAttachment() override;
+
+    juce::RangedAudioParameter& getParameter() const { return attachment.parameter; }
 
 private:
     void buttonClicked (juce::Button*) override;

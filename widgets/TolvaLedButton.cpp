@@ -2,6 +2,29 @@
 
 #include "widgets/TolvaLookAndFeel.h"
 
+#include <utility>
+
+void TolvaSwitch::mouseDown (const juce::MouseEvent& e)
+{
+    menuClick = e.mods.isPopupMenu();
+    if (! menuClick)
+        juce::ToggleButton::mouseDown (e);
+    else if (onContextMenu != nullptr && isEnabled())
+        onContextMenu (e.getPosition());
+}
+
+void TolvaSwitch::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! menuClick)
+        juce::ToggleButton::mouseDrag (e);
+}
+
+void TolvaSwitch::mouseUp (const juce::MouseEvent& e)
+{
+    if (! std::exchange (menuClick, false))
+        juce::ToggleButton::mouseUp (e);
+}
+
 TolvaLedButton::TolvaLedButton()
 {
     setClickingTogglesState (true);
@@ -45,13 +68,11 @@ void TolvaPillButton::paintButton (juce::Graphics& g, bool highlighted, bool dow
         g.drawRoundedRectangle (r, 5.0f, 1.0f);
     }
 
+    const juce::Rectangle<float> textArea (5.0f, 1.0f, std::max (r.getWidth() - 8.0f, 0.0f), r.getHeight());
+    auto font = makeFont (nullptr, textHeight);
     if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        g.setFont (tolva->monoFont (15.0f));
-    else
-        g.setFont (15.0f);
-
+        font = tolva->monoFont (textHeight);
+    g.setFont (TolvaLookAndFeel::fitted (font, getButtonText(), textArea.getWidth()));
     g.setColour (on ? TolvaLookAndFeel::accent : juce::Colour (Palette::text));
-    g.drawText (getButtonText(),
-                juce::Rectangle<float> (5.0f, 1.0f, std::max (r.getWidth() - 8.0f, 0.0f), r.getHeight()),
-                juce::Justification::centred, true);
+    g.drawText (getButtonText(), textArea, juce::Justification::centred, false);
 }

@@ -89,9 +89,15 @@ int TolvaLedStackSelector::rowAt (int y) const
     return juce::jlimit (0, n - 1, y / rowHeight);
 }
 
+void TolvaLedStackSelector::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu() && onContextMenu != nullptr)
+        onContextMenu (e.getPosition());
+}
+
 void TolvaLedStackSelector::mouseUp (const juce::MouseEvent& e)
 {
-    if (items.isEmpty())
+    if (items.isEmpty() || e.mods.isPopupMenu())
         return;
     const int row = rowAt (e.y);
     if (onGesture)
@@ -113,7 +119,13 @@ void TolvaLedStackSelector::paint (juce::Graphics& g)
     const int w = getWidth();
     const int s = std::min (w, rowHeight);
 
-    g.setFont (makeFont (nullptr, 12.5f));
+    auto font = makeFont (nullptr, textHeight);
+    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
+        font = tolva->regularFont (textHeight);
+    const float textWidth = static_cast<float> (std::max (w - s - 4, 0));
+    for (const auto& item : items)
+        font = TolvaLookAndFeel::fitted (font, item, textWidth);
+    g.setFont (font);
     for (int i = 0; i < n; ++i)
     {
         const int y = i * rowHeight;
@@ -124,7 +136,7 @@ void TolvaLedStackSelector::paint (juce::Graphics& g)
 
         g.setColour (juce::Colour (isSelected ? Palette::text : Palette::textDim));
         g.drawText (items[i], juce::Rectangle<int> (s + 2, y, std::max (w - s - 4, 0), std::max (rowHeight, 0)),
-                    juce::Justification::centredLeft, true);
+                    juce::Justification::centredLeft, false);
     }
 }
 

@@ -10,8 +10,9 @@ class TolvaSelectorRow;
 
 // A vertical list of choices, one LED and name per row, for picking the
 // value of a choice parameter. The mouse selects on release; with keyboard
-// focus the arrow keys (and Home/End) move the choice. A screen reader sees
-// the rows as radio buttons (accessibility/TolvaAccessibleWidgets.cpp).
+// focus the arrow keys (and Home/End) move the choice; a right-click asks for
+// the parameter's menu. A screen reader sees the rows as radio buttons
+// (widgets/TolvaAccessibleWidgets.cpp).
 class TolvaLedStackSelector : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -24,6 +25,10 @@ public:
     // keyboard or a screen reader, so that the owner can make it one change
     // gesture (hosts record automation by touch and undo by gesture).
     std::function<void (bool starting)> onGesture;
+    // A right-click at this point of the selector; it selects nothing.
+    std::function<void (juce::Point<int>)> onContextMenu;
+
+    static constexpr float textHeight = 13.0f;
 
     void setItems (const juce::StringArray& newItems);
     void setSelected (int index);
@@ -34,6 +39,7 @@ public:
     // row counts, and it reports through onChange inside onGesture.
     void choose (int row);
 
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;

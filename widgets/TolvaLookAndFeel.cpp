@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-juce::Colour TolvaLookAndFeel::accent{ 0xffffa66b };
-juce::Colour TolvaLookAndFeel::accentDeep{ 0xffc4551f };
-juce::Colour TolvaLookAndFeel::accentHover{ 0xffe8793f };
+juce::Colour TolvaLookAndFeel::accent{ Palette::accent };
+juce::Colour TolvaLookAndFeel::accentDeep{ Palette::accentDeep };
+juce::Colour TolvaLookAndFeel::accentHover{ Palette::accentHover };
 
 namespace
 {
@@ -29,6 +29,8 @@ juce::Point<float> pointAt (float cx, float cy, float radius, float angle)
 constexpr juce::uint32 panelEdge = 0xff2a2e3d;
 constexpr float tooltipMaxWidth = 340.0f;
 constexpr float tooltipFontHeight = 13.0f;
+// A text is never made smaller than this share of its design height to fit.
+constexpr float smallestFitShare = 0.6f;
 } // namespace
 
 juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
@@ -36,13 +38,13 @@ juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
     return compat::makeFont (typeface, height);
 }
 
-juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour)
+juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour, float scale)
 {
     juce::AttributedString s;
     s.setJustification (juce::Justification::topLeft);
-    s.append (text, makeFont (nullptr, tooltipFontHeight), colour);
+    s.append (text, makeFont (nullptr, tooltipFontHeight * scale), colour);
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (s, tooltipMaxWidth);
+    layout.createLayoutWithBalancedLineLengths (s, tooltipMaxWidth * scale);
     return layout;
 }
 
@@ -73,7 +75,42 @@ TolvaLookAndFeel::TolvaLookAndFeel (const AccentTheme& theme)
 
 juce::Font TolvaLookAndFeel::monoFont (float height) const
 {
-    return makeFont (monoTypeface, height);
+    return makeFont (monoTypeface, height * textScale);
+}
+
+juce::Font TolvaLookAndFeel::regularFont (float height) const
+{
+    return makeFont (regularTypeface, height * textScale);
+}
+
+TolvaLookAndFeel::FitRecord TolvaLookAndFeel::fitRecord;
+
+juce::Font TolvaLookAndFeel::fitted (juce::Font font, const juce::String& text, float width)
+{
+    const float textWidth = compat::stringWidth (font, text);
+    if (textWidth <= width || textWidth <= 0.0f)
+        return font;
+    const float height = font.getHeight();
+    // Heights in quarter pixels, so the fitted width stays under the box.
+    const float fittedHeight = std::floor (4.0f * height * width / textWidth) / 4.0f;
+    const float share = fittedHeight / height;
+    fitRecord.smallestShare = std::min (fitRecord.smallestShare, std::max (share, smallestFitShare));
+    if (share < smallestFitShare)
+        ++fitRecord.cut;
+    return font.withHeight (std::max (fittedHeight, height * smallestFitShare));
+}
+
+juce::Font TolvaLookAndFeel::fitted (juce::Font font, const juce::String& text, float width, float height)
+{
+    if (font.getHeight() > height && height > 0.0f)
+    {
+        const float share = height / font.getHeight();
+        fitRecord.smallestShare = std::min (fitRecord.smallestShare, std::max (share, smallestFitShare));
+        if (share < smallestFitShare)
+            ++fitRecord.cut;
+        font = font.withHeight (std::max (height, font.getHeight() * smallestFitShare));
+    }
+    return fitted (font, text, width);
 }
 
 void TolvaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -93,6 +130,11 @@ juce::Font TolvaLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
     return monoFont (18.0f);
 }
+
+namespace
+{
+constexpr float switchTextHeight = 18.0f;
+} // namespace
 
 void TolvaLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
@@ -115,10 +157,11 @@ void TolvaLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& 
     g.fillEllipse (lamp);
 
     g.setColour (juce::Colour (on ? Palette::textDim : Palette::text));
-    g.setFont (monoFont (18.0f));
     const juce::Rectangle<float> textArea (b.getX() + s + 4.0f, b.getY(), std::max (b.getWidth() - s - 8.0f, 0.0f),
                                            b.getHeight());
-    g.drawText (on ? "BYPASS" : "REC", textArea, juce::Justification::centredLeft, true);
+    const juce::String text = on ? "BYPASS" : "REC";
+    g.setFont (fitted (monoFont (switchTextHeight), text, textArea.getWidth()));
+    g.drawText (text, textArea, juce::Justification::centredLeft, false);
 }
 
 void TolvaLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
@@ -144,9 +187,30 @@ juce::Font TolvaLookAndFeel::getComboBoxFont (juce::ComboBox&)
     return monoFont (20.0f);
 }
 
-juce::Font TolvaLookAndFeel::getLabelFont (juce::Label&)
+juce::Font TolvaLookAndFeel::getLabelFont (juce::Label& label)
 {
-    return makeFont (regularTypeface, 15.0f);
+    if (dynamic_cast<juce::Slider*> (label.getParentComponent()) != nullptr)
+        return regularFont (valueFontHeight);
+    return label.getFont();
+}
+
+void TolvaLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    if (! label.isBeingEdited())
+    {
+        const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+        const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        const auto text = label.getText();
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (fitted (getLabelFont (label), text, static_cast<float> (area.getWidth()),
+                           static_cast<float> (area.getHeight())));
+        g.drawText (text, area, label.getJustificationType(), false);
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    g.drawRect (label.getLocalBounds());
 }
 
 void TolvaLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -242,7 +306,7 @@ void TolvaLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
 juce::Rectangle<int> TolvaLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                          juce::Rectangle<int> parentArea)
 {
-    const auto layout = layoutTooltipText (tipText, juce::Colour (Palette::text));
+    const auto layout = layoutTooltipText (tipText, juce::Colour (Palette::text), textScale);
     const int w = static_cast<int> (std::ceil (layout.getWidth())) + 20;
     const int h = static_cast<int> (std::ceil (layout.getHeight())) + 14;
     const int x = screenPos.x > parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x - w - 12 : screenPos.x + 24;
@@ -257,7 +321,7 @@ void TolvaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text,
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
     g.setColour (accent.withAlpha (0.75f));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), 5.0f, 1.0f);
-    layoutTooltipText (text, juce::Colour (Palette::text))
+    layoutTooltipText (text, juce::Colour (Palette::text), textScale)
         .draw (g, { 9.0f, 6.0f, std::max (w - 18.0f, 0.0f), std::max (h - 12.0f, 0.0f) });
 }
 

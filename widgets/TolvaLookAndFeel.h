@@ -11,12 +11,18 @@ constexpr juce::uint32 track = 0xff11131a;
 constexpr juce::uint32 text = 0xffc9d2e0;
 constexpr juce::uint32 textDim = 0xff7a87a3;
 constexpr juce::uint32 alert = 0xffff5a36;
+// The accent: lit LEDs, arcs and traces; its deep shade (pressed fills,
+// gradients' dark ends); its hover shade.
+constexpr juce::uint32 accent = 0xffffa66b;
+constexpr juce::uint32 accentDeep = 0xffc4551f;
+constexpr juce::uint32 accentHover = 0xffe8793f;
 } // namespace Palette
 
-// The three accent colours an editor hands to its look and feel.
+// The three accent colours an editor hands to its look and feel; the
+// product's own by default.
 struct AccentTheme
 {
-    juce::Colour main, deep, hover;
+    juce::Colour main{ Palette::accent }, deep{ Palette::accentDeep }, hover{ Palette::accentHover };
 };
 
 // Dark hardware look: palette colour ids, the embedded typefaces and the
@@ -26,11 +32,36 @@ struct AccentTheme
 class TolvaLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    explicit TolvaLookAndFeel (const AccentTheme& theme);
+    explicit TolvaLookAndFeel (const AccentTheme& theme = {});
 
     static juce::Colour accent, accentDeep, accentHover;
 
+    // Every text the look and feel and the editor draw grows with the window:
+    // the heights below are at the default size and are multiplied by this
+    // factor (1 there, more in a larger window). The host's display scale
+    // comes on top through the framework, so it is never part of it.
+    void setTextScale (float newScale) { textScale = newScale; }
+    float getTextScale() const { return textScale; }
+
+    // VT323 (captions of switches, the footer, painted titles) and Chakra
+    // Petch (labels, value boxes), at a design height times the text scale.
     juce::Font monoFont (float height) const;
+    juce::Font regularFont (float height) const;
+    // The same font, made smaller where needed so that `text` fits `width`
+    // (never below 60 % of its height).
+    static juce::Font fitted (juce::Font font, const juce::String& text, float width);
+    // ... and no taller than `height`.
+    static juce::Font fitted (juce::Font font, const juce::String& text, float width, float height);
+
+    // What fitting has had to do since the last reset: the smallest share of
+    // its height a text was drawn at, and how many texts did not fit even at
+    // the smallest (so they were cut). Message thread; for tests.
+    struct FitRecord
+    {
+        float smallestShare = 1.0f;
+        int cut = 0;
+    };
+    static FitRecord fitRecord;
 
     juce::Typeface::Ptr regularTypeface, boldTypeface, monoTypeface;
 
@@ -43,7 +74,13 @@ public:
                        int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
+    // A label's own font (the editor sets each one); a slider's value box
+    // the value font.
     juce::Font getLabelFont (juce::Label&) override;
+    static constexpr float valueFontHeight = 15.0f;
+    // One line, in the label's font made smaller where it would not fit:
+    // never squashed sideways, never cut with an ellipsis.
+    void drawLabel (juce::Graphics&, juce::Label&) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
@@ -56,6 +93,9 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+private:
+    float textScale = 1.0f;
 };
 
 // Shared drawing used by the editor's background and by the widgets.
@@ -65,4 +105,4 @@ void drawScrews (juce::Graphics&, juce::Rectangle<float> area, float inset);
 void drawLed (juce::Graphics&, juce::Rectangle<float> bounds, juce::Colour colour);
 void drawVentStrips (juce::Graphics&, juce::Rectangle<float> area);
 juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height);
-juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour);
+juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour, float scale = 1.0f);

@@ -245,3 +245,60 @@ TEST (HostReentry, NothingReachesAHostThatTookItsHandlerBack)
         expectEveryCallOutsideTheHostsCalls (plugin->handler().calls());
     }
 }
+
+// A right-click on a control asks the host for its menu for that parameter
+// and shows it at the mouse; the menu handed over is released once. A host
+// that offers menus but has none for the parameter gets no crash (the
+// framework's wrapper used to call into the missing menu): the plug-in
+// shows its own. A host without menus is never asked.
+TEST (HostContextMenu, ARightClickShowsTheHostsMenuForTheParameter)
+{
+    // MAGNITUDE's knob at the editor's default size.
+    constexpr int knobX = 958, knobY = 45;
+    for (const auto offer :
+         { Handler::MenuOffer::twoItems, Handler::MenuOffer::noMenu, Handler::MenuOffer::notOffered })
+    {
+        Plugin plugin;
+        ASSERT_LOADED (plugin);
+        plugin.handler().menuOffer = offer;
+        EXPECT_TRUE (plugin.handler().waitFor (restartWith (kParamValuesChanged), 2s)) << "the setup's own word";
+        if (! plugin.openEditor())
+            GTEST_SKIP() << "no display to open the editor on";
+        plugin.serve (100ms);
+        ASSERT_TRUE (plugin.rightClickEditor (knobX, knobY));
+        auto asked = [] (const std::vector<Callback>& calls)
+        {
+            return std::any_of (calls.begin(), calls.end(),
+                                [] (const Callback& call) { return call.what == "createContextMenu"; });
+        };
+        const bool wasAsked = plugin.handler().waitFor (asked, 2s);
+        plugin.serve (200ms);
+        const auto calls = plugin.handler().calls();
+        expectEveryCallOutsideTheHostsCalls (calls);
+        auto count = [&] (const char* what) {
+            return std::count_if (calls.begin(), calls.end(), [&] (const Callback& call) { return call.what == what; });
+        };
+        if (offer == Handler::MenuOffer::notOffered)
+        {
+            EXPECT_FALSE (wasAsked);
+            plugin.closeEditor();
+            continue;
+        }
+        ASSERT_TRUE (wasAsked) << "the right-click never asked the host";
+        const auto request = std::find_if (calls.begin(), calls.end(),
+                                           [] (const Callback& call) { return call.what == "createContextMenu"; });
+        EXPECT_EQ (request->id, plugin.idOf ("Magnitude"));
+        if (offer == Handler::MenuOffer::twoItems)
+        {
+            ASSERT_EQ (count ("IContextMenu::popup"), 1);
+            const auto shown = std::find_if (calls.begin(), calls.end(),
+                                             [] (const Callback& call) { return call.what == "IContextMenu::popup"; });
+            EXPECT_EQ (shown->x, knobX);
+            EXPECT_EQ (shown->y, knobY);
+            EXPECT_EQ (count ("IContextMenu::released"), 1) << "the menu is let go";
+        }
+        else
+            EXPECT_EQ (count ("IContextMenu::popup"), 0);
+        plugin.closeEditor();
+    }
+}

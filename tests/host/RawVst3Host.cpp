@@ -344,12 +344,107 @@ tresult PLUGIN_API Handler::resizeView (IPlugView*, ViewRect* newSize)
     return newSize != nullptr ? kResultTrue : kInvalidArgument;
 }
 
+namespace
+{
+// The host's menu for one parameter, counted by reference: it comes counted
+// once for the plug-in, which releases it when done. Every call is told to
+// the handler.
+class HostContextMenu : public IContextMenu, public IContextMenuTarget
+{
+public:
+    explicit HostContextMenu (Handler& owner) : handler (owner)
+    {
+        handler.addRef();
+        for (const auto* name : { "Show automation", "Learn MIDI" })
+        {
+            IContextMenuItem item{};
+            for (int i = 0; name[i] != 0; ++i)
+                item.name[i] = static_cast<char16> (name[i]);
+            item.tag = static_cast<int32> (items.size()) + 1;
+            items.push_back (item);
+        }
+    }
+
+    int32 PLUGIN_API getItemCount() override { return static_cast<int32> (items.size()); }
+    tresult PLUGIN_API getItem (int32 index, Item& item, IContextMenuTarget** target) override
+    {
+        if (index < 0 || index >= getItemCount())
+            return kInvalidArgument;
+        item = items[static_cast<size_t> (index)];
+        if (target != nullptr)
+            *target = this;
+        return kResultOk;
+    }
+    tresult PLUGIN_API addItem (const Item&, IContextMenuTarget*) override { return kNotImplemented; }
+    tresult PLUGIN_API removeItem (const Item&, IContextMenuTarget*) override { return kNotImplemented; }
+    tresult PLUGIN_API popup (UCoord x, UCoord y) override
+    {
+        Callback call{ "IContextMenu::popup" };
+        call.x = x;
+        call.y = y;
+        handler.recordMenuCall (call);
+        return kResultOk;
+    }
+    tresult PLUGIN_API executeMenuItem (int32) override { return kResultOk; }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, IContextMenu::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+            *obj = static_cast<IContextMenu*> (this);
+        else if (FUnknownPrivate::iidEqual (iid, IContextMenuTarget::iid))
+            *obj = static_cast<IContextMenuTarget*> (this);
+        else
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        return kResultOk;
+    }
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override
+    {
+        const auto left = --references;
+        if (left == 0)
+        {
+            handler.recordMenuCall ({ "IContextMenu::released" });
+            handler.release();
+            delete this;
+        }
+        return left;
+    }
+
+private:
+    virtual ~HostContextMenu() = default;
+    Handler& handler;
+    std::atomic<uint32> references{ 1 };
+    std::vector<IContextMenuItem> items;
+};
+} // namespace
+
+IContextMenu* PLUGIN_API Handler::createContextMenu (IPlugView*, const ParamID* paramId)
+{
+    Callback call{ "createContextMenu" };
+    call.id = paramId != nullptr ? *paramId : kNoParamId;
+    recordMenuCall (call);
+    return menuOffer.load() == MenuOffer::twoItems ? new HostContextMenu (*this) : nullptr;
+}
+
+void Handler::recordMenuCall (Callback call)
+{
+    const std::lock_guard<std::mutex> owner (ownerLock);
+    if (record (std::move (call)))
+        plugin->gate().release();
+}
+
 tresult PLUGIN_API Handler::queryInterface (const TUID iid, void** obj)
 {
     if (FUnknownPrivate::iidEqual (iid, IComponentHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
         *obj = static_cast<IComponentHandler*> (this);
     else if (FUnknownPrivate::iidEqual (iid, IComponentHandler2::iid))
         *obj = static_cast<IComponentHandler2*> (this);
+    else if (FUnknownPrivate::iidEqual (iid, IComponentHandler3::iid) && menuOffer.load() != MenuOffer::notOffered)
+        *obj = static_cast<IComponentHandler3*> (this);
     else if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid))
         *obj = static_cast<IPlugFrame*> (this);
     else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid) && plugin != nullptr)
@@ -742,6 +837,38 @@ bool Plugin::openEditor()
     HostGate::Call call (hostGate, "IPlugView::attached");
     view->setFrame (callbacks);
     return view->attached (reinterpret_cast<void*> (window), kPlatformTypeX11EmbedWindowID) == kResultOk;
+}
+
+bool Plugin::rightClickEditor (int x, int y)
+{
+    auto* x11 = static_cast<Display*> (display);
+    if (x11 == nullptr)
+        return false;
+    // The editor's own window, which the plug-in put inside the host's.
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (x11, window, &root, &parent, &children, &count) == 0 || count == 0)
+        return false;
+    const auto editorWindow = children[0];
+    XFree (children);
+    for (const int type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event{};
+        auto& button = event.xbutton;
+        button.type = type;
+        button.display = x11;
+        button.window = editorWindow;
+        button.root = root;
+        button.x = x;
+        button.y = y;
+        button.button = Button3;
+        button.state = type == ButtonRelease ? Button3Mask : 0;
+        button.same_screen = True;
+        button.time = CurrentTime;
+        XSendEvent (x11, editorWindow, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XFlush (x11);
+    return true;
 }
 
 void Plugin::closeEditor()

@@ -18,6 +18,7 @@
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstcontextmenu.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
@@ -99,6 +100,7 @@ struct Callback
     int32 flags = 0;        // restartComponent's flags
     ParamID id = 0;         // the parameter of an edit
     ParamValue value = 0.0; // performEdit's value
+    int32 x = 0, y = 0;     // where a menu was asked to show
     HostGate::Admission admission = HostGate::Admission::admitted;
     std::string duringCall;    // the host call it came inside or waited on
     bool onHostThread = false; // arrived on the thread that drives the host
@@ -180,10 +182,25 @@ class Plugin;
 // gone, and finds it here (recorded, answered, acted on no more).
 class Handler : public Steinberg::Vst::IComponentHandler,
                 public Steinberg::Vst::IComponentHandler2,
+                public Steinberg::Vst::IComponentHandler3,
                 public Steinberg::IPlugFrame
 {
 public:
     explicit Handler (Plugin& owner) : plugin (&owner) {}
+
+    // What the host offers for a parameter's right-click menu: nothing (no
+    // IComponentHandler3), no menu when asked, or a menu of two items.
+    enum class MenuOffer
+    {
+        notOffered,
+        noMenu,
+        twoItems
+    };
+    std::atomic<MenuOffer> menuOffer{ MenuOffer::notOffered };
+    Steinberg::Vst::IContextMenu* PLUGIN_API createContextMenu (Steinberg::IPlugView* view,
+                                                                const ParamID* paramId) override;
+    // A call the host's menu received (recorded as the handler's).
+    void recordMenuCall (Callback call);
 
     tresult PLUGIN_API beginEdit (ParamID id) override;
     tresult PLUGIN_API performEdit (ParamID id, ParamValue valueNormalized) override;
@@ -296,6 +313,9 @@ public:
 
     // The editor in a window of its own, served by the run loop.
     bool openEditor();
+    // A click of the right button at a point of the editor, as the X server
+    // delivers it to the editor's window.
+    bool rightClickEditor (int x, int y);
     void closeEditor();
     void serve (std::chrono::milliseconds duration) { runLoop.pump (duration); }
 

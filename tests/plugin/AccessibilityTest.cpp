@@ -1,6 +1,6 @@
 #include "editor/TolvaEditorAccessibility.h"
 #include "editor/TolvanGrishEditor.h"
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/plugin/WindowedEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,99 +14,6 @@
 namespace
 {
 using Role = juce::AccessibilityRole;
-
-// The editor in a window on the desktop, as a host shows it: the framework
-// builds accessibility handlers only for components inside a window. Tips
-// start in English whatever an earlier test left in the settings file.
-struct WindowedEditor : ProcessorFixture
-{
-    WindowedEditor (int width = TolvanGrishEditor::defaultWidth, int height = TolvanGrishEditor::defaultHeight)
-    {
-        TolvaTooltips::saveLanguage (TipLanguage::english);
-        editor = std::make_unique<TolvanGrishEditor> (processor);
-        editor->setSize (width, height);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (10, 10);
-        window.setVisible (true);
-    }
-
-    ~WindowedEditor() { window.clearContentComponent(); }
-
-    juce::AccessibilityHandler& root() { return *editor->getAccessibilityHandler(); }
-
-    // Every handler a reader can reach, depth first.
-    std::vector<juce::AccessibilityHandler*> tree()
-    {
-        std::vector<juce::AccessibilityHandler*> all;
-        std::function<void (juce::AccessibilityHandler&)> walk = [&] (juce::AccessibilityHandler& handler)
-        {
-            for (auto* child : handler.getChildren())
-            {
-                all.push_back (child);
-                walk (*child);
-            }
-        };
-        walk (root());
-        return all;
-    }
-
-    juce::AccessibilityHandler* find (const juce::String& title)
-    {
-        for (auto* handler : tree())
-            if (handler->getTitle() == title)
-                return handler;
-        return nullptr;
-    }
-
-    juce::Component& control (const juce::String& title)
-    {
-        auto* handler = find (title);
-        EXPECT_NE (handler, nullptr) << title;
-        return handler != nullptr ? handler->getComponent() : *editor;
-    }
-
-    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.apvts.getParameter (id); }
-    float plain (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
-
-    // A key as the window gets it from the system; true when something used it.
-    bool press (int keyCode, juce::ModifierKeys modifiers = {})
-    {
-        return editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode, modifiers, 0));
-    }
-
-    juce::String focusedTitle()
-    {
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        return focused != nullptr ? focused->getTitle() : "(nothing)";
-    }
-
-    void click (juce::Point<float> inEditor)
-    {
-        auto* peer = editor->getPeer();
-        const auto where = peer->getComponent().getLocalPoint (editor.get(), inEditor);
-        const auto now = juce::Time::currentTimeMillis();
-        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-        peer->handleMouseEvent (mouse, where, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
-        peer->handleMouseEvent (mouse, where, {}, 0.0f, 0.0f, now + 10);
-    }
-
-    std::unique_ptr<TolvanGrishEditor> editor;
-    juce::DocumentWindow window{ "Tolvane Grish", juce::Colours::black, 0 };
-};
-
-// One parameter's changes as the host sees them: '[' a gesture starts, 'v' a
-// value, ']' the gesture ends.
-struct HostRecord : juce::AudioProcessorParameter::Listener
-{
-    explicit HostRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~HostRecord() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override { events += 'v'; }
-    void parameterGestureChanged (int, bool starting) override { events += starting ? '[' : ']'; }
-    std::string take() { return std::exchange (events, {}); }
-
-    juce::AudioProcessorParameter& parameter;
-    std::string events;
-};
 
 juce::String tipOf (const juce::Component& component)
 {
@@ -175,6 +82,8 @@ const char* const tabOrder[] = {
     "EQ Tone",
     "Width",
     "Mix",
+    "Low Mono",
+    "Low Mono Freq",
     "Output",
     "Previous preset",
     "Preset: Default",
@@ -183,6 +92,8 @@ const char* const tabOrder[] = {
     "Setup A",
     "Setup B",
     "Copy A to B",
+    "Vary",
+    "Manual",
 };
 } // namespace
 
@@ -223,10 +134,12 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
                                              &e.getMixKnob().label,
                                              &e.getLowCutKnob().label,
                                              &e.getHighCutKnob().label,
-                                             &e.getToneKnob().label };
-    for (int k = 0; k < 6; ++k)
+                                             &e.getToneKnob().label,
+                                             &e.getLowMonoKnob().label,
+                                             &e.getLowMonoLabel() };
+    for (const auto& description : moduleDescriptions)
     {
-        const auto& module = e.getModule (k);
+        const auto& module = e.getModule (description.id);
         hidden.insert ({ &module.title, module.viz.get(), &module.mainKnob.label });
         for (const auto& knob : module.knobs)
             hidden.insert (&knob->label);
@@ -256,23 +169,31 @@ TEST (EditorAccessibility, EveryControlAppearsOnceNamedWithItsRoleAndItsTipInBot
     for (const auto* control : controls)
         EXPECT_EQ (seen[control], 1) << control->getTitle();
     EXPECT_EQ (seen.size(), controls.size());
-    EXPECT_EQ (roles[Role::slider], 42) << "34 module knobs, 6 master and EQ knobs, 2 faders";
-    EXPECT_EQ (roles[Role::toggleButton], 10) << "6 module switches, DISTORT's HQ, PRE/POST, EQ, bypass";
+    EXPECT_EQ (roles[Role::slider], 43) << "34 module knobs, 7 master and EQ knobs, 2 faders";
+    EXPECT_EQ (roles[Role::toggleButton], 11) << "6 module switches, DISTORT's HQ, PRE/POST, EQ, LOW MONO, bypass";
+    EXPECT_EQ (roles[Role::staticText], 6) << "where the signal meets each module";
     EXPECT_EQ (roles[Role::group], 2);
     EXPECT_EQ (roles[Role::radioButton], 6 + 4) << "one per choice of the two selectors";
     EXPECT_EQ (roles[Role::progressBar], 3) << "two meters and the VU";
 
     // Titles are the module and the caption as shown.
     const std::pair<const juce::Component*, const char*> named[] = {
-        { &e.getModule (0).mainKnob.slider, "NOISE Level" },
-        { &e.getModule (1).knobs[2]->slider, "WOBBLE Flut Rate" },
-        { &e.getModule (0).typeSelector, "NOISE Type" },
-        { &e.getModule (0).routeButton, "NOISE Post" },
+        { &e.getModule (ModuleId::noise).mainKnob.slider, "NOISE Level" },
+        { &e.getModule (ModuleId::wobble).knobs[2]->slider, "WOBBLE Flut Rate" },
+        { &e.getModule (ModuleId::noise).typeSelector, "NOISE Type" },
+        { &e.getModule (ModuleId::noise).switches[0]->button, "NOISE Post" },
         { &e.getInputSlider(), "Input" },
         { &e.getMagnitudeKnob().slider, "Magnitude" },
         { &e.getBypassButton(), "Bypass" },
         { &e.getEqOnButton(), "EQ On" },
         { &e.getInputMeter(), "Input level" },
+        { &e.getLowMonoButton(), "Low Mono" },
+        { &e.getLowMonoKnob().slider, "Low Mono Freq" },
+        { &e.getVariationButton(), "Vary" },
+        { &e.getHelpButton(), "Manual" },
+        { &e.getModule (ModuleId::noise).order, "NOISE: 1st of 6 in the signal" },
+        { &e.getModule (ModuleId::wobble).order, "WOBBLE: 4th of 6 in the signal" },
+        { &e.getModule (ModuleId::space).order, "SPACE: 6th of 6 in the signal" },
     };
     for (const auto& [component, title] : named)
     {
@@ -485,7 +406,7 @@ TEST (EditorKeyboard, KeysMoveKnobsSelectorsAndSwitchesEachInOneGesture)
         EXPECT_EQ (host.take(), "[v]") << c.title << " key " << c.key;
     }
     f.editor->refresh();
-    EXPECT_EQ (f.editor->getModule (0).routeButton.getButtonText(), "POST");
+    EXPECT_EQ (f.editor->getModule (ModuleId::noise).switches[0]->button.getButtonText(), "POST");
 
     // Keys that change nothing send nothing: the ends of a selector, Space
     // (the host's transport) and modified keys, which stay with the host.

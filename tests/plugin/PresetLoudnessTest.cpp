@@ -473,21 +473,21 @@ LowBand lowBandOf (const juce::AudioBuffer<float>& audio)
 TEST (FactoryPresetWidth, LowMonoKeepsAMonoSourcesLowsCentred)
 {
     const auto drums = atTargetLoudness (drumsAndBass());
-    enum class LowMono
+    enum class LowMonoSetting
     {
         asThePresetHasIt,
         off,
         at150Hz
     };
-    const auto measure = [&] (int program, LowMono lowMono)
+    const auto measure = [&] (int program, LowMonoSetting lowMono)
     {
         TolvanGrishProcessor processor;
         pinVariation (processor);
         processor.setCurrentProgram (program);
         auto* on = processor.apvts.getParameter (ParamIDs::lowMonoOn);
-        if (lowMono == LowMono::off)
+        if (lowMono == LowMonoSetting::off)
             on->setValueNotifyingHost (0.0f);
-        if (lowMono == LowMono::at150Hz)
+        if (lowMono == LowMonoSetting::at150Hz)
         {
             on->setValueNotifyingHost (1.0f);
             auto* corner = processor.apvts.getParameter (ParamIDs::lowMonoHz);
@@ -502,18 +502,18 @@ TEST (FactoryPresetWidth, LowMonoKeepsAMonoSourcesLowsCentred)
     std::printf ("%-22s | below %.0f Hz: correlation, mono-sum loss (dB)\n", "dual-mono drums", lowBandHz);
     for (size_t preset = 0; preset < presets.size(); ++preset)
     {
-        const auto band = measure (static_cast<int> (preset), LowMono::asThePresetHasIt);
+        const auto band = measure (static_cast<int> (preset), LowMonoSetting::asThePresetHasIt);
         std::printf ("%-22s | %5.2f %5.1f", presets[preset].name, band.correlation, tenths (band.monoSumLossDb));
         TolvanGrishProcessor loaded;
         loaded.setCurrentProgram (static_cast<int> (preset));
         if (loaded.apvts.getRawParameterValue (ParamIDs::lowMonoOn)->load() > 0.5f)
         {
-            const auto without = measure (static_cast<int> (preset), LowMono::off);
+            const auto without = measure (static_cast<int> (preset), LowMonoSetting::off);
             std::printf (" (LOW MONO off: %5.2f %5.1f)", without.correlation, tenths (without.monoSumLossDb));
         }
         std::printf ("\n");
     }
-    const auto defaults = measure (0, LowMono::off), centred = measure (0, LowMono::at150Hz);
+    const auto defaults = measure (0, LowMonoSetting::off), centred = measure (0, LowMonoSetting::at150Hz);
     std::printf ("%-22s | %5.2f %5.1f (LOW MONO off: %5.2f %5.1f)\n", "Default + LOW MONO 150", centred.correlation,
                  tenths (centred.monoSumLossDb), defaults.correlation, tenths (defaults.monoSumLossDb));
     EXPECT_GE (centred.correlation, 0.95);

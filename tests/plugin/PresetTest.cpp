@@ -1,10 +1,12 @@
 #include "editor/TolvanGrishEditor.h"
 #include "presets/FactoryPresets.h"
-#include "tests/plugin/ProcessorFixture.h"
+#include "tests/plugin/WindowedEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 namespace
 {
@@ -380,4 +382,145 @@ TEST (PresetPicker, ArrowsMenuAndModifiedMarkInARealWindow)
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
     window.clearContentComponent();
+}
+
+// Names the way a musician types them: any case is the same preset (asked
+// before it is replaced), and two names never share a file, whatever the
+// file system does with case and unsafe characters.
+TEST (UserPresets, NamesNeverShareAFileAndCaseNeverHidesAReplace)
+{
+    PresetFolderFixture f;
+    const auto folder = f.folder.getFile();
+    ASSERT_TRUE (f.presets().saveUser ("a/b"));
+    ASSERT_TRUE (f.presets().saveUser ("a_b"));
+    ASSERT_TRUE (f.presets().saveUser ("A_B ")) << "the same preset as a_b, replaced";
+    juce::StringArray files;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+        files.add (file.getFileName());
+    files.sort (true);
+    EXPECT_EQ (files.joinIntoString (", "), "a_b 2.xml, a_b.xml");
+    const auto listed = f.presets().listUserPresets();
+    ASSERT_EQ (listed.size(), 2u);
+    EXPECT_EQ (listed[0].name, "a/b");
+    EXPECT_EQ (listed[1].name, "A_B") << "saved again under the new spelling";
+    EXPECT_EQ (UserPresetFolder::find (listed, "A/B"), &listed[0]);
+
+    // A rename onto another preset's name (any case) is refused; a rename
+    // that only changes the case keeps the file.
+    EXPECT_TRUE (f.presets().renameUser (listed[0], "a_B").failed());
+    ASSERT_TRUE (f.presets().renameUser (listed[0], "A/B"));
+    EXPECT_TRUE (listed[0].file.existsAsFile());
+    EXPECT_EQ (f.presets().listUserPresets()[0].name, "A/B");
+}
+
+// The folder as the menu shows it: subfolders as groups, files that are not
+// presets greyed out with the reason (never loaded by the arrows), and the
+// Save as… flow: a name that can be saved, typed over at once, and a
+// question before a preset of that name, in any case, is replaced.
+TEST (PresetPicker, SubfoldersGroupsFilesThatAreNotPresetsAndSaveAs)
+{
+    PresetFolderFixture f;
+    const auto folder = f.folder.getFile();
+    ASSERT_TRUE (f.presets().saveUser ("Top"));
+    folder.getChildFile ("Drums").createDirectory();
+    folder.getChildFile ("Top.xml").copyFileTo (folder.getChildFile ("Drums/Kick.xml"));
+    folder.getChildFile ("Drums/Kicks").createDirectory();
+    folder.getChildFile ("Top.xml").copyFileTo (folder.getChildFile ("Drums/Kicks/Deep.xml"));
+    folder.getChildFile ("broken.xml").replaceWithText ("not a preset at all");
+    folder.getChildFile ("other.xml").replaceWithText ("<PLUGINSTATE><PARAM id=\"gain\" value=\"1\"/></PLUGINSTATE>");
+    // Presets keep the name they were saved under; these two are copies.
+    for (const auto* path : { "Drums/Kick.xml", "Drums/Kicks/Deep.xml" })
+    {
+        auto file = folder.getChildFile (path);
+        auto text = file.loadFileAsString().replace ("presetName=\"Top\"",
+                                                     "presetName=\"" + file.getFileNameWithoutExtension() + "\"");
+        file.replaceWithText (text);
+    }
+
+    WindowedEditor w;
+    w.processor.getPresets().setUserFolder (folder);
+    auto& picker = w.editor->getPresetPicker();
+    juce::StringArray messages;
+    picker.onMessage = [&] (const juce::String&, const juce::String& text) { messages.add (text); };
+
+    // The menu: groups nested as the folders are, the others greyed.
+    struct Item
+    {
+        juce::String text;
+        bool enabled;
+        int depth;
+    };
+    std::vector<Item> items;
+    std::function<void (const juce::PopupMenu&, int)> walk = [&] (const juce::PopupMenu& menu, int depth)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            items.push_back ({ item.text, item.isEnabled, depth });
+            if (item.subMenu != nullptr)
+                walk (*item.subMenu, depth + 1);
+        }
+    };
+    walk (picker.buildMenu(), 0);
+    auto findItem = [&] (const juce::String& text) -> const Item*
+    {
+        for (const auto& item : items)
+            if (item.text == text)
+                return &item;
+        return nullptr;
+    };
+    for (const auto& [text, enabled, depth] :
+         { std::tuple ("Drums", true, 0), std::tuple ("Kick", true, 1), std::tuple ("Kicks", true, 1),
+           std::tuple ("Deep", true, 2), std::tuple ("Top", true, 0),
+           std::tuple ("broken (not a preset file)", false, 0), std::tuple ("other (not this plug-in's)", false, 0) })
+    {
+        const auto* item = findItem (text);
+        ASSERT_NE (item, nullptr) << text;
+        EXPECT_EQ (item->enabled, enabled) << text;
+        EXPECT_EQ (item->depth, depth) << text;
+    }
+
+    // The arrows step over what is not a preset: after the factory's last,
+    // the user's, in the menu's order.
+    w.processor.setCurrentProgram (w.processor.getNumPrograms() - 1);
+    juce::StringArray stepped;
+    for (int i = 0; i < 4; ++i)
+    {
+        picker.step (1);
+        stepped.add (picker.getShownText());
+    }
+    EXPECT_EQ (stepped.joinIntoString (", "), "Top, Kick, Deep, Default");
+    EXPECT_TRUE (messages.isEmpty());
+
+    // Save as… from a factory preset proposes a name that can be saved; the
+    // name field has the keyboard, its text selected, so typing replaces it.
+    w.processor.setCurrentProgram (14);
+    picker.startSaveAs();
+    auto* dialog = picker.getOpenDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* name = dialog->getTextEditor ("name");
+    ASSERT_NE (name, nullptr);
+    EXPECT_EQ (name->getText(), "Telephone copy");
+    EXPECT_TRUE (name->hasKeyboardFocus (false));
+    EXPECT_EQ (name->getHighlightedRegion().getLength(), name->getText().length());
+    picker.answerDialog (true);
+    EXPECT_EQ (picker.getShownText(), "Telephone copy");
+    w.processor.setCurrentProgram (14);
+    picker.startSaveAs();
+    EXPECT_EQ (picker.getOpenDialog()->getTextEditor ("name")->getText(), "Telephone copy 2");
+    picker.answerDialog (false);
+
+    // A name that exists in another case asks first; replacing keeps one file.
+    w.set (ParamIDs::mix, 40.0f);
+    picker.startSaveAs();
+    picker.getOpenDialog()->getTextEditor ("name")->setText ("TOP");
+    picker.answerDialog (true);
+    ASSERT_NE (picker.getOpenDialog(), nullptr) << "a question before replacing \"Top\"";
+    EXPECT_TRUE (picker.getOpenDialog()->getName().isEmpty() &&
+                 picker.getOpenDialog()->getTextEditor ("name") == nullptr);
+    picker.answerDialog (true);
+    EXPECT_EQ (picker.getShownText(), "TOP");
+    EXPECT_FALSE (folder.getChildFile ("TOP.xml").exists() && folder.getChildFile ("Top.xml").exists());
+    EXPECT_TRUE (folder.getChildFile ("Top.xml").loadFileAsString().contains ("<PARAM id=\"mix\" value=\"40"));
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString (" | ");
 }

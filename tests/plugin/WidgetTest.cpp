@@ -144,8 +144,8 @@ TEST (GrishScope, KeepsTheLast600FramesInARing)
 TEST (ModuleViz, HistoriesFillAtTheirOwnPace)
 {
     TolvanGrishProcessor processor;
-    ModuleViz noise (ModuleViz::noise, processor.apvts), wobble (ModuleViz::wobble, processor.apvts),
-        magnetic (ModuleViz::magnetic, processor.apvts), distort (ModuleViz::distort, processor.apvts);
+    ModuleViz noise (ModuleId::noise, processor.apvts), wobble (ModuleId::wobble, processor.apvts),
+        magnetic (ModuleId::magnetic, processor.apvts), distort (ModuleId::distort, processor.apvts);
 
     ScopeFrame frame;
     frame.probe.noiseMin = -0.2f;
@@ -174,7 +174,7 @@ TEST (ModuleViz, HistoriesFillAtTheirOwnPace)
 TEST (ModuleViz, NoiseScaleJumpsUpAndShrinksSlowly)
 {
     TolvanGrishProcessor processor;
-    ModuleViz noise (ModuleViz::noise, processor.apvts);
+    ModuleViz noise (ModuleId::noise, processor.apvts);
     ScopeFrame loud;
     loud.probe.noiseMax = 0.5f;
     noise.push (loud);
