@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
 
 namespace
@@ -255,6 +256,23 @@ TEST (EditorSizes, EveryTextFitsAndEverythingGrowsWithTheWindow)
                 EXPECT_GE (button->getWidth(), 24);
             }
             EXPECT_GE (e.getSetupSwitch().getSetupButton (0).getWidth(), 30);
+            if (language == TipLanguage::english)
+            {
+                // The measured sizes, for the record.
+                const std::pair<const char*, const juce::Component*> measured[] = {
+                    { "A", &e.getSetupSwitch().getSetupButton (0) },
+                    { "B", &e.getSetupSwitch().getSetupButton (1) },
+                    { "A>B", &e.getSetupSwitch().getCopyButton() },
+                    { "next", &e.getPresetPicker().getNextButton() },
+                    { "VARY", &e.getVariationButton() },
+                    { "?", &e.getHelpButton() },
+                    { "EN/ES", &tips.langSwitch }
+                };
+                std::cout << "footer at " << size.w << " x " << size.h << ":";
+                for (const auto& [label, item] : measured)
+                    std::cout << " " << label << " " << item->getWidth() << " x " << item->getHeight();
+                std::cout << std::endl;
+            }
             const juce::Component* const footerItems[] = { &e.getPresetPicker(), &e.getSetupSwitch(),
                                                            &e.getVariationButton(), &e.getHelpButton(),
                                                            &tips.langSwitch };
