@@ -28,6 +28,7 @@ class EffectEngine
 {
 public:
     static constexpr int maxBlockSize = 64;
+    static_assert (maxBlockSize <= LowMono::maxSamples, "the output stage hands LOW MONO whole calls");
     static constexpr int controlInterval = 16;
     static constexpr float activeThreshold = ::activeThreshold;
 

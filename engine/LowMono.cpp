@@ -25,7 +25,7 @@ void LowMono::reset (float cornerHz)
     for (auto* stage : { &highPass[0], &highPass[1], &lowPass[0], &lowPass[1] })
     {
         stage->jumpTo (cornerHz, 0.0f);
-        stage->s1[0] = stage->s1[1] = stage->s2[0] = stage->s2[1] = 0.0;
+        stage->clearState();
     }
 }
 
@@ -56,7 +56,7 @@ void LowMono::process (float* left, float* right, int n)
 {
     if (! active)
         return;
-    float highL[64], highR[64], midL[64], midR[64];
+    float highL[maxSamples], highR[maxSamples], midL[maxSamples], midR[maxSamples];
     for (int i = 0; i < n; ++i)
     {
         highL[i] = left[i];

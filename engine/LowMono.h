@@ -17,12 +17,13 @@ class LowMono
 {
 public:
     static constexpr float minimumHz = 60.0f, maximumHz = 300.0f;
+    static constexpr int maxSamples = 64; // the most one call of process takes
 
     void prepare (double sampleRate, double fadeSeconds);
     // Once a control tick. `jump` takes the targets at once (after prepare,
     // or a switch of the whole setting).
     void setTargets (bool on, float cornerHz, bool jump);
-    // n (at most 64) stereo samples in place.
+    // n (at most maxSamples) stereo samples in place.
     void process (float* left, float* right, int n);
 
     bool isActive() const { return active; }

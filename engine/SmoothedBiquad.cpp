@@ -30,7 +30,7 @@ void SmoothedBiquad::prepare (double newSampleRate, Type newType, float newQ)
     type = newType;
     q = newQ;
     smoothCoef = static_cast<float> (1.0 - std::exp (-glideStepSamples / (sampleRate * glideSeconds)));
-    s1[0] = s1[1] = s2[0] = s2[1] = 0.0;
+    clearState();
     targetGainDb = currentGainDb = 0.0f;
     targetLogFreq = currentLogFreq = std::log (1000.0f);
     updateCoefficients();

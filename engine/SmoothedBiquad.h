@@ -32,6 +32,8 @@ struct SmoothedBiquad
     void setTargets (float frequencyHz, float gainDb);
     // Ends any glide: the current values take the targets at once.
     void snapToTargets();
+    // Empties the filter's memory: the next sample starts from silence.
+    void clearState() { s1[0] = s1[1] = s2[0] = s2[1] = 0.0; }
     void updateCoefficients();
     // Samples between two steps of a glide; every call of processStereo starts with one.
     static constexpr int glideStepSamples = 16;

@@ -12,6 +12,22 @@ void stamp (juce::XmlElement& state)
     state.setAttribute (versionAttribute, currentVersion);
 }
 
+void writeEditorSize (juce::XmlElement& state, juce::Point<int> size)
+{
+    if (size.x > 0 && size.y > 0)
+        state.setAttribute (editorSizeAttribute, juce::String (size.x) + "x" + juce::String (size.y));
+}
+
+juce::Point<int> readEditorSize (const juce::XmlElement& state)
+{
+    const auto size = state.getStringAttribute (editorSizeAttribute);
+    const int width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
+    const int height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+    if (width <= 0 || height <= 0)
+        return {};
+    return { width, height };
+}
+
 Reading inspect (const juce::XmlElement& state, const juce::AudioProcessorValueTreeState& parameters)
 {
     Reading reading;

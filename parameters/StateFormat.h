@@ -43,6 +43,11 @@ int versionOf (const juce::XmlElement& state);
 // Marks a state (or a preset file) as written in the current format.
 void stamp (juce::XmlElement& state);
 
+// The editor's size in a state: written when it has one, read as 0 x 0 when
+// the state has none (or holds no sensible one).
+void writeEditorSize (juce::XmlElement& state, juce::Point<int> size);
+juce::Point<int> readEditorSize (const juce::XmlElement& state);
+
 // What a state holds that this version does not know.
 struct Reading
 {

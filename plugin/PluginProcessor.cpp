@@ -278,8 +278,7 @@ void TolvanGrishProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         StateFormat::stamp (*xml);
         presets.writeState (*xml);
-        if (const auto size = getEditorSize(); size.x > 0 && size.y > 0)
-            xml->setAttribute (StateFormat::editorSizeAttribute, juce::String (size.x) + "x" + juce::String (size.y));
+        StateFormat::writeEditorSize (*xml, getEditorSize());
         copyXmlToBinary (*xml, destData);
     }
 }
@@ -333,11 +332,8 @@ void TolvanGrishProcessor::setStateInformation (const void* data, int sizeInByte
         presets.readState (*xml);
         // A state saved before editors remembered their size leaves the size
         // as it is.
-        const auto size = xml->getStringAttribute (StateFormat::editorSizeAttribute);
-        const int width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
-        const int height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
-        if (width > 0 && height > 0)
-            setEditorSize (width, height);
+        if (const auto size = StateFormat::readEditorSize (*xml); size.x > 0)
+            setEditorSize (size.x, size.y);
         // The restored setting takes over at one silent point, as a preset
         // does, instead of gliding there from what played before: a host
         // that restores a project after it has started the plug-in (LV2

@@ -93,11 +93,21 @@ void SettingSwitch::beforeBlock()
     engine.params = next;
 }
 
-void SettingSwitch::jumpToSwitchSettings()
+bool SettingSwitch::takeSwitchSettings()
 {
     engine.params = switchSettings;
     engine.jumpToSettings();
+    if (engine.latencySamples() == dryDelay.getLength())
+        return false;
     dryDelay.setLength (engine.latencySamples());
+    return true;
+}
+
+void SettingSwitch::jumpToSwitchSettings()
+{
+    // Nothing has sounded since prepare, so the dry copies hold silence
+    // whatever their length.
+    takeSwitchSettings();
     switchFade = Fade::idle;
     switchFadesDry = false;
     switchGain = 1.0f;
@@ -114,15 +124,12 @@ void SettingSwitch::afterPiece()
 {
     if (switchFade != Fade::fadingOut || switchGain > 0.0f)
         return;
-    engine.params = switchSettings;
-    engine.jumpToSettings();
-    if (engine.latencySamples() != dryDelay.getLength())
+    if (takeSwitchSettings())
     {
         // The latency moved: the signal into the later modules jumps in time
         // here (and HQ's delays start empty), which WOBBLE's and MAGNETIC's
         // lines give out again a few milliseconds on. The sound stays silent
         // until that has passed.
-        dryDelay.setLength (engine.latencySamples());
         silentHold = static_cast<int> (std::round (latencySwitchSilenceSeconds * sampleRate));
     }
     switchFade = Fade::fadingIn;

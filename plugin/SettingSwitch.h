@@ -95,6 +95,9 @@ private:
 
     bool readSettings (ParamSnapshot& fresh, bool& writesSettled);
     void startFade();
+    // The engine takes the switched-to setting at once; true when that moved
+    // the latency (the dry copies then start over at the new length).
+    bool takeSwitchSettings();
     void jumpToSwitchSettings();
 
     const SnapshotReader& snapshotReader;
