@@ -111,6 +111,51 @@ bool readWithFramework (const juce::File& file, AudioFileContents& contents, juc
 }
 
 #if GRISH_HAVE_SNDFILE
+// Each format as libsndfile names it, both ways: its container and, for the
+// compressed ones, its codec (0: the samples' depth says it).
+struct SndfileKind
+{
+    AudioFileFormat format;
+    int major, codec;
+};
+constexpr SndfileKind sndfileKinds[] = {
+    { AudioFileFormat::wav, SF_FORMAT_WAV, 0 },
+    { AudioFileFormat::rf64, SF_FORMAT_RF64, 0 },
+    { AudioFileFormat::aiff, SF_FORMAT_AIFF, 0 },
+    { AudioFileFormat::flac, SF_FORMAT_FLAC, 0 },
+    { AudioFileFormat::ogg, SF_FORMAT_OGG, SF_FORMAT_VORBIS },
+    { AudioFileFormat::opus, SF_FORMAT_OGG, SF_FORMAT_OPUS },
+    { AudioFileFormat::mp3, SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III },
+};
+
+// The format of a file libsndfile read: its container and codec, else the
+// first format in that container; any other container is written as WAV.
+AudioFileFormat formatOfSndfile (int major, int minor)
+{
+    for (const auto& kind : sndfileKinds)
+        if (kind.major == major && (kind.codec == 0 || kind.codec == minor))
+            return kind.format;
+    for (const auto& kind : sndfileKinds)
+        if (kind.major == major)
+            return kind.format;
+    return AudioFileFormat::wav;
+}
+
+// Loop modes: libsndfile's, ours (anything unknown plays forward).
+AudioMetadata::Loop::Mode loopModeOfSndfile (int mode)
+{
+    return mode == SF_LOOP_BACKWARD      ? AudioMetadata::Loop::backward
+           : mode == SF_LOOP_ALTERNATING ? AudioMetadata::Loop::alternating
+                                         : AudioMetadata::Loop::forward;
+}
+
+int sndfileLoopMode (AudioMetadata::Loop::Mode mode)
+{
+    return mode == AudioMetadata::Loop::backward      ? SF_LOOP_BACKWARD
+           : mode == AudioMetadata::Loop::alternating ? SF_LOOP_ALTERNATING
+                                                      : SF_LOOP_FORWARD;
+}
+
 constexpr std::array<std::pair<int, int>, 7> sndfileTexts{ {
     { AudioMetadata::title, SF_STR_TITLE },
     { AudioMetadata::artist, SF_STR_ARTIST },
@@ -152,10 +197,7 @@ void readMetadata (SNDFILE* file, AudioMetadata& metadata)
         for (int i = 0; i < std::min (instrument.loop_count, 16); ++i)
         {
             const auto& loop = instrument.loops[i];
-            const auto mode = loop.mode == SF_LOOP_BACKWARD      ? AudioMetadata::Loop::backward
-                              : loop.mode == SF_LOOP_ALTERNATING ? AudioMetadata::Loop::alternating
-                                                                 : AudioMetadata::Loop::forward;
-            metadata.loops.push_back ({ mode, loop.start, loop.end });
+            metadata.loops.push_back ({ loopModeOfSndfile (loop.mode), loop.start, loop.end });
         }
 
     auto cues = std::make_unique<SF_CUES>();
@@ -191,9 +233,7 @@ void writeMetadata (SNDFILE* file, const AudioMetadata& metadata)
         for (int i = 0; i < instrument.loop_count; ++i)
         {
             const auto& loop = metadata.loops[static_cast<size_t> (i)];
-            instrument.loops[i].mode = loop.mode == AudioMetadata::Loop::backward      ? SF_LOOP_BACKWARD
-                                       : loop.mode == AudioMetadata::Loop::alternating ? SF_LOOP_ALTERNATING
-                                                                                       : SF_LOOP_FORWARD;
+            instrument.loops[i].mode = sndfileLoopMode (loop.mode);
             instrument.loops[i].start = loop.start;
             instrument.loops[i].end = loop.end;
         }
@@ -276,13 +316,7 @@ bool readWithSndfile (const juce::File& file, AudioFileContents& contents, juce:
     contents.rate = info.samplerate;
 
     const int major = info.format & SF_FORMAT_TYPEMASK, minor = info.format & SF_FORMAT_SUBMASK;
-    contents.format = major == SF_FORMAT_RF64   ? AudioFileFormat::rf64
-                      : major == SF_FORMAT_AIFF ? AudioFileFormat::aiff
-                      : major == SF_FORMAT_FLAC ? AudioFileFormat::flac
-                      : major == SF_FORMAT_MPEG ? AudioFileFormat::mp3
-                      : major == SF_FORMAT_OGG
-                          ? (minor == SF_FORMAT_OPUS ? AudioFileFormat::opus : AudioFileFormat::ogg)
-                          : AudioFileFormat::wav; // any other container is written as WAV
+    contents.format = formatOfSndfile (major, minor);
     contents.floatSamples = minor == SF_FORMAT_FLOAT || minor == SF_FORMAT_DOUBLE;
     contents.bits = minor == SF_FORMAT_PCM_S8 || minor == SF_FORMAT_PCM_U8  ? 8
                     : minor == SF_FORMAT_PCM_16                             ? 16
@@ -373,23 +407,9 @@ private:
 int sndfileFormat (const AudioEncoding& encoding)
 {
     const int depth = encoding.bits == 16 ? SF_FORMAT_PCM_16 : encoding.bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
-    switch (encoding.format)
-    {
-        case AudioFileFormat::wav:
-            return SF_FORMAT_WAV | depth;
-        case AudioFileFormat::rf64:
-            return SF_FORMAT_RF64 | depth;
-        case AudioFileFormat::aiff:
-            return SF_FORMAT_AIFF | depth;
-        case AudioFileFormat::flac:
-            return SF_FORMAT_FLAC | depth;
-        case AudioFileFormat::ogg:
-            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-        case AudioFileFormat::opus:
-            return SF_FORMAT_OGG | SF_FORMAT_OPUS;
-        case AudioFileFormat::mp3:
-            return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    }
+    for (const auto& kind : sndfileKinds)
+        if (kind.format == encoding.format)
+            return kind.major | (kind.codec != 0 ? kind.codec : depth);
     return 0;
 }
 

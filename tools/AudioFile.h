@@ -68,7 +68,6 @@ struct AudioMetadata
     std::vector<Cue> cues;
     std::optional<juce::int64> timeReference; // broadcast time reference, samples since midnight
 
-    bool isEmpty() const { return texts.empty() && loops.empty() && cues.empty() && ! timeReference; }
     juce::String text (int kind) const;
 };
 

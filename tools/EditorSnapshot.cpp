@@ -8,6 +8,8 @@
 // hover tip of one control, found by its accessible name, is shown as well.
 // Usage: grish-editor-snapshot OUT.png [--language en|es] [--tip NAME] [--preset NAME] [--seconds S]
 // Needs a display (run it under xvfb-run when there is none).
+#include "editor/TolvaTooltips.h"
+#include "parameters/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/FactoryPresets.h"
 #include "tools/DemoSignal.h"
@@ -98,18 +100,16 @@ public:
 
         // Read by the editor as it is made: a home of its own with the language asked for.
         home = juce::File::createTempFile ("grish-snapshot-home");
-        const auto config = home.getChildFile (".config");
-        if (! config.getChildFile ("tolvane").createDirectory() ||
-            ! config.getChildFile ("tolvane/suite-settings.txt")
-                  .replaceWithText ("tooltips=" + options.language + "\n"))
-            return fail ("grish-editor-snapshot: cannot write settings in " + home.getFullPathName());
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        TolvaTooltips::saveLanguage (options.language == "es" ? TipLanguage::spanish : TipLanguage::english);
+        if (! TolvaTooltips::settingsFile().existsAsFile())
+            return fail ("grish-editor-snapshot: cannot write settings in " + home.getFullPathName());
 
         processor = std::make_unique<TolvanGrishProcessor>();
         // The variation every instance had before instances varied: the
         // same picture on every run.
-        setPlain ("variation", 0.0f);
+        setPlain (ParamIDs::variation, 0.0f);
         if (options.preset.isNotEmpty())
         {
             const int index = findFactoryPreset (options.preset);

@@ -133,9 +133,7 @@ int main (int argc, char* argv[])
     }
     if (options.setup >= 0 && options.stateIn == juce::File())
         return fail ("--setup picks a setup of a --state file");
-    juce::StringArray presets = options.presets;
-    if (presets.isEmpty())
-        presets.add ({});
+    const auto presets = presetsToRender (options);
     for (const auto& preset : presets)
         if (! configureProcessor (processor, setup, preset, error))
             return fail (error);
@@ -149,7 +147,10 @@ int main (int argc, char* argv[])
             return fail ("--save-state saves one setting: give one --preset with it");
         juce::MemoryBlock state;
         processor.getStateInformation (state);
-        if (options.stateOut.isDirectory() || ! options.stateOut.replaceWithData (state.getData(), state.getSize()))
+        // Written as the audio is: a link, a device or a file's mode kept.
+        juce::String writeError;
+        if (options.stateOut.isDirectory() ||
+            ! writeOutputFile (options.stateOut.getFullPathName(), state.getData(), state.getSize(), writeError))
             return fail ("cannot write the state file " + options.stateOut.getFullPathName());
     }
 
@@ -172,19 +173,13 @@ int main (int argc, char* argv[])
         for (size_t i = 0; i < plan.jobs.size(); ++i)
         {
             const auto& job = plan.jobs[i];
-            const juce::File output (job.output);
             auto& r = results[i];
             juce::String line;
-            if (job.planError.isNotEmpty())
+            if (auto ended = precheckJob (job, options, plan.batch))
             {
-                r.status = RenderResult::Status::failed;
-                r.message = job.planError;
-                line = "would fail: " + job.planError;
-            }
-            else if (plan.batch && ! options.overwrite && job.output != "-" && output.exists())
-            {
-                r.status = RenderResult::Status::skipped;
-                line = "would skip " + job.output + ": it exists";
+                r = *ended;
+                line = r.status == RenderResult::Status::failed ? "would fail: " + r.message
+                                                                : "would skip " + job.output + ": it exists";
             }
             else
                 line = "would write " + job.output + " from " +

@@ -63,6 +63,25 @@ double interpolatorGain (double rate)
     return *std::max_element (sums.begin(), sums.end());
 }
 
+// The largest true peak libebur128's meter finds over samples [from, to) of
+// every channel (at least `atLeast`), or NaN when no meter could be made.
+double meterTruePeak (const juce::AudioBuffer<float>& audio, double rate, int from, int to, double atLeast)
+{
+    auto* state = makeMeter (audio.getNumChannels(), rate, EBUR128_MODE_TRUE_PEAK);
+    if (state == nullptr)
+        return std::numeric_limits<double>::quiet_NaN();
+    feed (state, audio, from, to);
+    double peak = atLeast;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    {
+        double channelPeak = 0.0;
+        if (ebur128_true_peak (state, static_cast<unsigned int> (ch), &channelPeak) == EBUR128_SUCCESS)
+            peak = std::max (peak, channelPeak);
+    }
+    ebur128_destroy (&state);
+    return peak;
+}
+
 // The true peak as libebur128 measures it over the whole file, found by
 // running its meter only where the peak can be: past the stretches whose
 // samples, times the interpolator's largest gain, stay below the sample
@@ -107,17 +126,9 @@ double truePeakOf (const juce::AudioBuffer<float>& audio, double rate, double sa
         int end = b;
         while (end < blocks && mayHoldPeak (end))
             ++end;
-        auto* state = makeMeter (channels, rate, EBUR128_MODE_TRUE_PEAK);
-        if (state == nullptr)
-            return std::numeric_limits<double>::quiet_NaN();
-        feed (state, audio, std::max (0, b - 1) * block, std::min (length, end * block));
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            double channelPeak = 0.0;
-            if (ebur128_true_peak (state, static_cast<unsigned int> (ch), &channelPeak) == EBUR128_SUCCESS)
-                truePeak = std::max (truePeak, channelPeak);
-        }
-        ebur128_destroy (&state);
+        truePeak = meterTruePeak (audio, rate, std::max (0, b - 1) * block, std::min (length, end * block), truePeak);
+        if (std::isnan (truePeak))
+            return truePeak;
         b = end;
     }
     return truePeak;
@@ -189,15 +200,9 @@ double truePeakOverAll (const juce::AudioBuffer<float>& audio, double rate)
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         peak = std::max (peak, static_cast<double> (audio.getMagnitude (ch, 0, audio.getNumSamples())));
 #if GRISH_HAVE_EBUR128
-    auto* state = makeMeter (audio.getNumChannels(), rate, EBUR128_MODE_TRUE_PEAK);
-    feed (state, audio, 0, audio.getNumSamples());
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-    {
-        double channelPeak = 0.0;
-        if (ebur128_true_peak (state, static_cast<unsigned int> (ch), &channelPeak) == EBUR128_SUCCESS)
-            peak = std::max (peak, channelPeak);
-    }
-    ebur128_destroy (&state);
+    // Without a meter the sample peak is what there is.
+    if (const auto truePeak = meterTruePeak (audio, rate, 0, audio.getNumSamples(), peak); ! std::isnan (truePeak))
+        peak = truePeak;
 #else
     juce::ignoreUnused (rate);
 #endif

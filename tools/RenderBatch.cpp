@@ -234,9 +234,7 @@ bool planRender (const RenderOptions& options, RenderPlan& plan, juce::String& e
         entries.swap (slice);
     }
 
-    juce::StringArray presets = options.presets;
-    if (presets.isEmpty())
-        presets.add ({});
+    const auto presets = presetsToRender (options);
     const bool several = presets.size() > 1;
     plan.batch = options.inputs.size() > 1 || anyFolder || options.outputFolder != juce::File() || several;
     const bool singleOutput = options.output != juce::File() || options.outputToStdout;
@@ -315,9 +313,31 @@ bool planRender (const RenderOptions& options, RenderPlan& plan, juce::String& e
     return true;
 }
 
+std::optional<RenderResult> precheckJob (const RenderJob& job, const RenderOptions& options, bool batch)
+{
+    RenderResult result;
+    result.format = job.format;
+    auto ended = [&result] (RenderResult::Status status, const juce::String& message)
+    {
+        result.status = status;
+        result.message = message;
+        return result;
+    };
+    if (job.planError.isNotEmpty())
+        return ended (RenderResult::Status::failed, job.planError);
+    const juce::File output (job.output);
+    if (job.output != "-" && output.isDirectory())
+        return ended (RenderResult::Status::failed, "cannot write " + job.output + ": it is a folder");
+    if (batch && ! options.overwrite && job.output != "-" && output.exists())
+        return ended (RenderResult::Status::skipped, "it exists (--overwrite replaces it)");
+    return std::nullopt;
+}
+
 RenderResult runJob (const RenderJob& job, const RenderOptions& options, const RenderSetup& setup, bool batch,
                      std::unique_ptr<TolvanGrishProcessor>& processor, const std::function<void (double)>& progress)
 {
+    if (auto ended = precheckJob (job, options, batch))
+        return *ended;
     RenderResult result;
     result.format = job.format;
     auto fail = [&result] (const juce::String& message)
@@ -326,17 +346,7 @@ RenderResult runJob (const RenderJob& job, const RenderOptions& options, const R
         result.message = message;
         return result;
     };
-    if (job.planError.isNotEmpty())
-        return fail (job.planError);
     const juce::File output (job.output);
-    if (job.output != "-" && output.isDirectory())
-        return fail ("cannot write " + job.output + ": it is a folder");
-    if (batch && ! options.overwrite && job.output != "-" && output.exists())
-    {
-        result.status = RenderResult::Status::skipped;
-        result.message = "it exists (--overwrite replaces it)";
-        return result;
-    }
 
     AudioFileContents contents;
     juce::String error;

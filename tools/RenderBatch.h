@@ -65,6 +65,11 @@ struct RenderPlan
 // options that cannot make sense; a file that will fail fails in its job.
 bool planRender (const RenderOptions& options, RenderPlan& plan, juce::String& error);
 
+// What becomes of a job before anything is read: failed (a plan error, an
+// output that is a folder) or skipped (its output exists in a batch without
+// --overwrite); nothing when it is to be rendered. --dry-run tells the same.
+std::optional<RenderResult> precheckJob (const RenderJob& job, const RenderOptions& options, bool batch);
+
 // Renders one job through a fresh processor, left in `processor` for the
 // caller to destroy on the message thread (its teardown needs that thread).
 RenderResult runJob (const RenderJob& job, const RenderOptions& options, const RenderSetup& setup, bool batch,

@@ -423,3 +423,11 @@ juce::String describeParameters (juce::AudioProcessor& processor)
     }
     return text;
 }
+
+juce::StringArray presetsToRender (const RenderOptions& options)
+{
+    auto presets = options.presets;
+    if (presets.isEmpty())
+        presets.add ({});
+    return presets;
+}

@@ -55,6 +55,10 @@ struct RenderOptions
 // sets `error` to a message for the user.
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
 
+// The presets every file is rendered through: those given, or one empty
+// name (the settings as they are) when none is.
+juce::StringArray presetsToRender (const RenderOptions& options);
+
 // Applies every --set to the processor's parameters; fails on the first
 // unknown parameter or unfit value. A parameter is named by its ID or its
 // display name, in any case; a number may carry its unit ("-6dB", "8k",

@@ -36,10 +36,8 @@ allow_two_bypass=${GRISH_ALLOW_TWO_BYPASS:-0}
 formats=(VST3 LV2)
 keep=0
 survey=0
-usage() {
-    sed -n '2,/^set -uo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
-    exit "$1"
-}
+# usage, pass, fail, warn, note, check, finish, install_missing
+source "$(dirname "${BASH_SOURCE[0]}")/check-common.sh"
 while [ $# -gt 0 ]; do
     case "$1" in
         --vst3) vst3=$2 && shift ;;
@@ -55,50 +53,12 @@ while [ $# -gt 0 ]; do
     shift
 done
 
-passed=0
-failed=0
-pass() {
-    echo "PASS  $*"
-    passed=$((passed + 1))
-}
-fail() {
-    echo "FAIL  $*"
-    failed=$((failed + 1))
-}
-note() {
-    echo "      $*"
-}
-finish() {
-    echo "$passed passed, $failed failed"
-    [ "$failed" = 0 ]
-    exit
-}
-# check DESCRIPTION COMMAND...: the command's one line of figures goes on
-# the PASS or FAIL line.
-check() {
-    local what=$1 figures
-    shift
-    if figures=$("$@" 2>&1); then
-        pass "$what: $figures"
-    else
-        fail "$what: $figures"
-    fi
-}
-
 # --- Ardour, from Debian ---------------------------------------------------
 need=()
 dpkg-query -W -f='${Status}' ardour 2>/dev/null | grep -q "install ok installed" || need+=(ardour)
 command -v python3 >/dev/null || need+=(python3)
 command -v gdb >/dev/null || need+=(gdb) # where a hung Ardour waits
-if [ ${#need[@]} -gt 0 ]; then
-    echo "Installing: ${need[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null &&
-        "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null ||
-        { fail "installing ${need[*]} with apt-get"; finish; }
-fi
+install_missing "${need[@]}"
 scanner=$(dpkg-query -L ardour | grep '/ardour-vst3-scanner$' | head -n 1)
 if ! command -v ardour7-lua >/dev/null || [ -z "$scanner" ]; then
     fail "Debian's ardour has no ardour7-lua or ardour-vst3-scanner"
@@ -403,7 +363,7 @@ for format in "${formats[@]}"; do
     if [ "$bypasses" = 1 ]; then
         pass "$format: one parameter named Bypass"
     elif [ "$bypasses" = 2 ] && [ "$allow_two_bypass" = 1 ]; then
-        echo "WARN  $format: 2 parameters named Bypass, ours and the wrapper's (allowed by --allow-two-bypass)"
+        warn "$format: 2 parameters named Bypass, ours and the wrapper's (allowed by --allow-two-bypass)"
     else
         fail "$format: $bypasses parameters named Bypass, expected 1"
     fi

@@ -39,10 +39,8 @@ lv2=${GRISH_AUDACITY_LV2:-"$build_dir/plugin/TolvaneGrish_artefacts/Release/LV2/
 render=${GRISH_RENDER:-"$build_dir/tools/grish-render"}
 allow_refusal=${GRISH_ALLOW_BLOCK_LENGTH_REFUSAL:-0}
 keep=0
-usage() {
-    sed -n '2,/^set -uo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
-    exit "$1"
-}
+# usage, line (PASS, FAIL, WARN), note, check, finish, install_missing
+source "$(dirname "${BASH_SOURCE[0]}")/check-common.sh"
 while [ $# -gt 0 ]; do
     case "$1" in
         --lv2) lv2=$2 && shift ;;
@@ -58,25 +56,6 @@ uri=https://tolvane.audio/plugins/grish
 preset="Warm Saturation" # all the modules with a running time of their own off: comparable sample by sample
 level_limit=1.0           # dB, level and treble over the whole signal, where random sources play
 
-passed=0 failed=0
-line() { # PASS|FAIL|WARN text...
-    echo "$1  ${*:2}"
-    case "$1" in PASS) passed=$((passed + 1)) ;; FAIL) failed=$((failed + 1)) ;; esac
-}
-note() { echo "      $*"; }
-finish() {
-    echo "$passed passed, $failed failed"
-    [ "$failed" = 0 ]
-    exit
-}
-# judge DESCRIPTION COMMAND...: PASS or FAIL by the command's exit, with the
-# one line of figures it printed.
-judge() {
-    local what=$1 figures
-    shift
-    if figures=$("$@" 2>&1); then line PASS "$what: $figures"; else line FAIL "$what: $figures"; fi
-}
-
 # --- Audacity and the rest, from Debian --------------------------------------------
 need=()
 dpkg-query -W -f='${Status}' audacity 2>/dev/null | grep -q "install ok installed" || need+=(audacity)
@@ -85,15 +64,7 @@ command -v python3 >/dev/null || need+=(python3)
 command -v gdb >/dev/null || need+=(gdb)        # where a hung Audacity waits
 command -v xwininfo >/dev/null || need+=(x11-utils) # when Audacity's window is up
 command -v cc >/dev/null || need+=(gcc libc6-dev) # builds the preloaded library
-if [ ${#need[@]} -gt 0 ]; then
-    echo "Installing: ${need[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null &&
-        "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null ||
-        { line FAIL "installing ${need[*]} with apt-get" && finish; }
-fi
+install_missing "${need[@]}"
 pipe_module=$(dpkg-query -L audacity | grep '/mod-script-pipe\.so$' | head -n 1)
 version=$(dpkg-query -W -f='${Version}' audacity)
 if [ -z "$pipe_module" ]; then
@@ -305,14 +276,14 @@ exported() { [ -s "$work/out/$1" ]; }
 # signal, not sample by sample.
 for rate in 48 44; do
     if exported default-${rate}k.wav; then
-        judge "Audacity's rendering at ${rate/44/44.1} kHz, default settings, against grish-render" \
+        check "Audacity's rendering at ${rate/44/44.1} kHz, default settings, against grish-render" \
             wavtool levels "$work/out/default-${rate}k.wav" "$work/want-default-${rate}k.wav" --limit "$level_limit" --window 60
     else
         line FAIL "no export at ${rate/44/44.1} kHz"
     fi
 done
 if exported again-48k.wav; then
-    judge "the effect applied again in the same session (a fresh start for the plug-in), against grish-render" \
+    check "the effect applied again in the same session (a fresh start for the plug-in), against grish-render" \
         wavtool levels "$work/out/again-48k.wav" "$work/want-default-48k.wav" --limit "$level_limit" --window 60
 else
     line FAIL "no export of the second application"
