@@ -1,7 +1,6 @@
 #include "tools/AudioFile.h"
 
 #include "engine/ExactlyEqual.h"
-#include "tools/RenderOptions.h"
 
 #include <array>
 #include <cstring>
@@ -67,7 +66,8 @@ bool checkShape (const juce::File& file, int channels, double rate, juce::int64 
         error = path + " has " + juce::String (channels) + " channels; only mono and stereo are supported";
     else if (! fitsRenderRange (rate))
         error = path + " has an unsupported sample rate (" + rateText (rate) +
-                "); files are processed at their own rate, from 8000 to 384000 Hz (resample it first)";
+                "); files are processed at their own rate, from " + juce::String (minRenderRate, 0) + " to " +
+                rateText (maxRenderRate) + " (resample it first)";
     else if (length > std::numeric_limits<int>::max())
         error = path + " is too long";
     else

@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+// The sample rates the tool renders at, for the demo and for files alike.
+inline constexpr double minRenderRate = 8000.0, maxRenderRate = 384000.0;
+
 // The file formats grish-render reads and writes. WAV and AIFF go through the
 // framework's own reader and writer everywhere, so their samples are those of
 // the tool's earlier versions to the bit; the others go through libsndfile,

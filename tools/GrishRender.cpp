@@ -214,7 +214,8 @@ int main (int argc, char* argv[])
         if (r.status == RenderResult::Status::written)
             std::fprintf (text, "Wrote %s (%.1f s, %d ch, %.0f Hz, %s)\n",
                           (job.output == "-" ? juce::String ("standard output") : job.output).toRawUTF8(), r.seconds,
-                          r.channels, r.rate, describeEncoding (r.format, r.bits).toRawUTF8());
+                          r.encoding.channels, r.encoding.rate,
+                          describeEncoding (r.encoding.format, r.encoding.bits).toRawUTF8());
         else if (r.status == RenderResult::Status::skipped)
             std::fprintf (text, "Skipped %s: %s\n", job.output.toRawUTF8(), r.message.toRawUTF8());
         std::fflush (text);

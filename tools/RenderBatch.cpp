@@ -316,7 +316,7 @@ bool planRender (const RenderOptions& options, RenderPlan& plan, juce::String& e
 std::optional<RenderResult> precheckJob (const RenderJob& job, const RenderOptions& options, bool batch)
 {
     RenderResult result;
-    result.format = job.format;
+    result.encoding.format = job.format;
     auto ended = [&result] (RenderResult::Status status, const juce::String& message)
     {
         result.status = status;
@@ -339,7 +339,7 @@ RenderResult runJob (const RenderJob& job, const RenderOptions& options, const R
     if (auto ended = precheckJob (job, options, batch))
         return *ended;
     RenderResult result;
-    result.format = job.format;
+    result.encoding.format = job.format;
     auto fail = [&result] (const juce::String& message)
     {
         result.status = RenderResult::Status::failed;
@@ -364,9 +364,7 @@ RenderResult runJob (const RenderJob& job, const RenderOptions& options, const R
     encoding.channels = contents.audio.getNumChannels();
     encoding.bits =
         options.bitsSameAsInput && job.input != juce::File() ? sameBitsAs (contents, job.format) : options.bitDepth;
-    result.rate = contents.rate;
-    result.channels = encoding.channels;
-    result.bits = encoding.bits;
+    result.encoding = encoding;
     error = checkEncoding (encoding);
     if (error.isNotEmpty())
         return fail (error);
@@ -485,10 +483,10 @@ juce::String reportAsCsv (const RenderPlan& plan, const std::vector<RenderResult
         text << csvField (job.input.getFullPathName()) << "," << csvField (job.output) << "," << csvField (job.preset)
              << "," << statusName (r.status) << "," << csvField (message);
         if (r.status == RenderResult::Status::written) // the figures of what was written, else none
-            text << "," << juce::String (r.seconds, 3) << "," << juce::String (r.rate, 0) << "," << r.channels << ","
-                 << audioFormatExtension (r.format) << "," << (audioFormatIsLossy (r.format) ? 0 : r.bits) << ","
-                 << levels (r.in) << "," << levels (r.out) << ","
-                 << (encodingClips ({ r.format, r.bits, r.rate, r.channels }) ? r.out.overFullScale : 0) << ","
+            text << "," << juce::String (r.seconds, 3) << "," << juce::String (r.encoding.rate, 0) << ","
+                 << r.encoding.channels << "," << audioFormatExtension (r.encoding.format) << ","
+                 << (audioFormatIsLossy (r.encoding.format) ? 0 : r.encoding.bits) << "," << levels (r.in) << ","
+                 << levels (r.out) << "," << (encodingClips (r.encoding) ? r.out.overFullScale : 0) << ","
                  << juce::String (r.renderSeconds, 3);
         else
             text << juce::String::repeatedString (",", 15);
@@ -524,11 +522,12 @@ juce::String reportAsJson (const RenderPlan& plan, const std::vector<RenderResul
         if (r.warning.isNotEmpty())
             text << ", \"warning\": " << quoted (r.warning);
         if (r.status == RenderResult::Status::written)
-            text << ", \"seconds\": " << jsonNumber (r.seconds, 3) << ", \"rate\": " << jsonNumber (r.rate, 0)
-                 << ", \"channels\": " << r.channels << ", \"format\": \"" << audioFormatExtension (r.format)
-                 << "\", \"bits\": " << (audioFormatIsLossy (r.format) ? 0 : r.bits) << ", \"in\": " << levels (r.in)
-                 << ", \"out\": " << levels (r.out) << ", \"clipped_samples\": "
-                 << (encodingClips ({ r.format, r.bits, r.rate, r.channels }) ? r.out.overFullScale : 0)
+            text << ", \"seconds\": " << jsonNumber (r.seconds, 3) << ", \"rate\": " << jsonNumber (r.encoding.rate, 0)
+                 << ", \"channels\": " << r.encoding.channels << ", \"format\": \""
+                 << audioFormatExtension (r.encoding.format)
+                 << "\", \"bits\": " << (audioFormatIsLossy (r.encoding.format) ? 0 : r.encoding.bits)
+                 << ", \"in\": " << levels (r.in) << ", \"out\": " << levels (r.out)
+                 << ", \"clipped_samples\": " << (encodingClips (r.encoding) ? r.out.overFullScale : 0)
                  << ", \"render_seconds\": " << jsonNumber (r.renderSeconds, 3);
         text << "}";
     }
@@ -571,8 +570,8 @@ juce::String reportAsTable (const RenderPlan& plan, const std::vector<RenderResu
         if (r.status == RenderResult::Status::written)
         {
             anyShort = anyShort || (std::isnan (r.out.integratedLufs) && ! std::isnan (r.out.shortSoundLufs));
-            const bool clips = encodingClips ({ r.format, r.bits, r.rate, r.channels });
-            text << cell (juce::String (r.seconds, 1) + " s", 8) << cell (juce::String (r.rate, 0), 7)
+            const bool clips = encodingClips (r.encoding);
+            text << cell (juce::String (r.seconds, 1) + " s", 8) << cell (juce::String (r.encoding.rate, 0), 7)
                  << cell (figure (r.in.peakDb), 7) << cell (figure (r.in.truePeakDb), 7) << cell (loudness (r.in), 7)
                  << cell (figure (r.out.peakDb), 7) << cell (figure (r.out.truePeakDb), 7) << cell (loudness (r.out), 7)
                  << cell (clips ? juce::String (r.out.overFullScale) : "-", 7);

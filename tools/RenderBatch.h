@@ -45,9 +45,9 @@ struct RenderResult
     } status = Status::planned;
     juce::String message; // why it failed or was skipped
     juce::String warning; // e.g. clipping
-    double seconds = 0.0, rate = 0.0;
-    int channels = 0, bits = 0;
-    AudioFileFormat format = AudioFileFormat::wav;
+    double seconds = 0.0;
+    // What was (or would have been) written; zeros until the input is read.
+    AudioEncoding encoding{ AudioFileFormat::wav, 0, 0.0, 0 };
     LevelReport in, out;
     double renderSeconds = 0.0;
 };

@@ -12,9 +12,6 @@
 // Parameter settings as the user wrote them: ID and value text, in order.
 using RenderSettings = std::vector<std::pair<juce::String, juce::String>>;
 
-// The sample rates the tool renders at, for the demo and for WAV files alike.
-inline constexpr double minRenderRate = 8000.0, maxRenderRate = 384000.0;
-
 // Command line of grish-render, parsed and checked before any audio work.
 struct RenderOptions
 {
