@@ -205,7 +205,8 @@ void TolvanGrishEditor::buildSwitch (TolvaSwitch& button, std::unique_ptr<Button
 void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, bool large,
                                    TipText tip)
 {
-    // The value box shows the parameter's own unit, as the host does.
+    // The value box, and what a screen reader hears, show the parameter's
+    // own unit, as the host does.
     juce::String suffix;
     if (auto* parameter = proc.apvts.getParameter (paramId); parameter != nullptr && parameter->getLabel().isNotEmpty())
         suffix = " " + parameter->getLabel();
