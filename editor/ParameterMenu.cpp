@@ -1,6 +1,7 @@
 #include "editor/ParameterMenu.h"
 
 #include "engine/ExactlyEqual.h"
+#include "parameters/ParameterGesture.h"
 
 #include <optional>
 
@@ -25,15 +26,6 @@ std::optional<float> typedValue (juce::RangedAudioParameter& parameter, const ju
     return parameter.getValueForText (text);
 }
 } // namespace
-
-void setParameterInOneGesture (juce::RangedAudioParameter& parameter, float normalised)
-{
-    if (exactlyEqual (parameter.getValue(), normalised))
-        return;
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (normalised);
-    parameter.endChangeGesture();
-}
 
 ParameterMenu::ParameterMenu (juce::AudioProcessorEditor& editorToUse, TolvaTooltips& tooltipsToUse)
     : editor (editorToUse), tooltips (tooltipsToUse)

@@ -46,6 +46,3 @@ private:
     TolvaTooltips& tooltips;
     EditorDialog dialog;
 };
-
-// Sets a parameter to a normalised value as one change gesture.
-void setParameterInOneGesture (juce::RangedAudioParameter& parameter, float normalised);
