@@ -177,7 +177,8 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
     if (module.hasTypeSelector)
     {
         module.typeSelector.setBounds (
-            a.removeFromTop (module.typeCount * m.typeRowHeight + m.typePadding).reduced (m.inset, 0));
+            a.removeFromTop (module.typeParameter->choices.size() * m.typeRowHeight + m.typePadding)
+                .reduced (m.inset, 0));
         a.removeFromTop (m.typeGap);
     }
 

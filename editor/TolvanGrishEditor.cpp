@@ -152,20 +152,13 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const ModulePanel& panel)
                         : nullptr;
     if (choices != nullptr)
     {
-        const auto& typeParamId = *panel.typeParamId;
         module.hasTypeSelector = true;
-        module.typeCount = choices->choices.size();
-        module.typeSelector.setItems (choices->choices);
-        module.typeValue = proc.apvts.getRawParameterValue (typeParamId);
         module.typeParameter = choices;
-        if (module.typeValue != nullptr)
-            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
+        module.typeSelector.setItems (choices->choices);
+        module.typeSelector.setSelected (choices->getIndex());
         addAndMakeVisible (module.typeSelector);
-        module.typeSelector.onChange = [this, id = typeParamId, n = module.typeCount] (int item)
-        {
-            if (auto* param = proc.apvts.getParameter (id))
-                param->setValueNotifyingHost (static_cast<float> (item) / static_cast<float> (std::max (n - 1, 1)));
-        };
+        module.typeSelector.onChange = [choices] (int item)
+        { choices->setValueNotifyingHost (choices->convertTo0to1 (static_cast<float> (item))); };
         module.typeSelector.onContextMenu = [this, choices, &selector = module.typeSelector] (juce::Point<int> at)
         { parameterMenu.show (*choices, selector, at); };
         addTip (module.typeSelector, panel.typeTip);
@@ -305,8 +298,8 @@ void TolvanGrishEditor::refreshModules()
     for (auto& module : modules)
     {
         // Automation and loaded states move the selectors.
-        if (module.typeValue != nullptr)
-            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
+        if (module.typeParameter != nullptr)
+            module.typeSelector.setSelected (module.typeParameter->getIndex());
 
         for (auto& panelSwitch : module.switches)
         {

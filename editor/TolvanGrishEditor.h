@@ -83,10 +83,8 @@ public:
         std::unique_ptr<ModuleViz> viz;
         TolvaLedStackSelector typeSelector;
         bool hasTypeSelector = false;
-        int typeCount = 0;
-        std::atomic<float>* typeValue = nullptr; // the selector's parameter, read on every refresh
-        juce::RangedAudioParameter* typeParameter = nullptr;
-        std::vector<std::unique_ptr<KnobUi>> knobs; // the panel's own, then FLUX
+        juce::AudioParameterChoice* typeParameter = nullptr; // the selector's, read on every refresh
+        std::vector<std::unique_ptr<KnobUi>> knobs;          // the panel's own, then FLUX
         KnobUi mainKnob;
         std::vector<std::unique_ptr<SwitchUi>> switches;
         juce::Rectangle<int> bounds;
