@@ -18,25 +18,26 @@ constexpr float bannerCorner = 6.0f;
 constexpr float bannerFillAlpha = 0.94f;
 constexpr int bannerPadding = 8;
 constexpr int bannerLines = 2;
-
-int currentVariation (TolvanGrishProcessor& processor)
-{
-    auto* parameter = processor.apvts.getParameter (ParamIDs::variation);
-    return parameter != nullptr ? juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) : 0;
-}
 } // namespace
 
 VariationButton::VariationButton (TolvanGrishProcessor& processorToUse)
-    : FooterPillButton ("variation"), processor (processorToUse)
+    : FooterPillButton ("variation")
+    , processor (processorToUse)
+    , parameter (processorToUse.apvts.getParameter (ParamIDs::variation))
 {
     setTitle ("Vary");
-    valueForReaders = [this] { return juce::String (currentVariation (processor)); };
+    valueForReaders = [this] { return juce::String (currentVariation()); };
     onClick = [this]
     {
         processor.drawVariation();
         refresh();
     };
     refresh();
+}
+
+int VariationButton::currentVariation() const
+{
+    return parameter != nullptr ? juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) : 0;
 }
 
 juce::String VariationButton::textFor (int variation)
@@ -51,7 +52,7 @@ int VariationButton::widthFor (int height) const
 
 void VariationButton::refresh()
 {
-    const int variation = currentVariation (processor);
+    const int variation = currentVariation();
     if (variation == shown)
         return;
     shown = variation;

@@ -35,6 +35,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     , variationButton (owner)
     , helpButton (tooltips)
     , parameterMenu (*this, tooltips)
+    , noisePostValue (*owner.apvts.getRawParameterValue (ParamIDs::noisePost))
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -294,7 +295,10 @@ void TolvanGrishEditor::timerCallback()
 
 void TolvanGrishEditor::refreshModules()
 {
-    const bool noisePost = proc.apvts.getRawParameterValue (ParamIDs::noisePost)->load() > 0.5f;
+    // This runs on every tick: texts are made only for what has changed.
+    const bool noisePost = noisePostValue.load() > 0.5f;
+    const bool orderMoved = shownNoisePost != noisePost;
+    shownNoisePost = noisePost;
     for (auto& module : modules)
     {
         // Automation and loaded states move the selectors.
@@ -303,25 +307,16 @@ void TolvanGrishEditor::refreshModules()
 
         for (auto& panelSwitch : module.switches)
         {
-            const juce::String text =
-                panelSwitch->button.getToggleState() ? panelSwitch->spec.onText : panelSwitch->spec.offText;
-            if (panelSwitch->button.getButtonText() != text)
-            {
-                panelSwitch->button.setButtonText (text);
-                panelSwitch->button.repaint();
-            }
+            const bool switchOn = panelSwitch->button.getToggleState();
+            if (switchOn == panelSwitch->shownOn)
+                continue;
+            panelSwitch->shownOn = switchOn;
+            panelSwitch->button.setButtonText (switchOn ? panelSwitch->spec.onText : panelSwitch->spec.offText);
+            panelSwitch->button.repaint();
         }
 
-        const auto id = module.panel->id;
-        const int position = signalPosition (id, noisePost);
-        if (module.order.getText() != juce::String (position))
-        {
-            module.order.setText (juce::String (position));
-            module.order.setTitle (juce::String (describe (id).name) + ": " + ordinal (position) + " of " +
-                                   juce::String (numModules) + " in the signal");
-            if (auto* handler = module.order.getAccessibilityHandler())
-                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
-        }
+        if (orderMoved)
+            showSignalOrder (module, noisePost);
 
         // A switched-off module's controls are dimmed, and still work.
         const bool on = module.onButton.getToggleState();
@@ -343,6 +338,20 @@ void TolvanGrishEditor::refreshModules()
         for (auto& panelSwitch : module.switches)
             panelSwitch->button.setAlpha (alpha);
     }
+}
+
+void TolvanGrishEditor::showSignalOrder (ModuleUi& module, bool noisePost)
+{
+    // A badge whose number stays (a module before NOISE) tells a reader nothing.
+    const auto id = module.panel->id;
+    const int position = signalPosition (id, noisePost);
+    if (module.order.getText() == juce::String (position))
+        return;
+    module.order.setText (juce::String (position));
+    module.order.setTitle (juce::String (describe (id).name) + ": " + ordinal (position) + " of " +
+                           juce::String (numModules) + " in the signal");
+    if (auto* handler = module.order.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
 }
 
 void TolvanGrishEditor::refreshWaitingText (bool framesArrived)

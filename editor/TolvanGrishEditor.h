@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TolvanGrishProcessor;
@@ -71,6 +72,7 @@ public:
         const PanelSwitch& spec;
         TolvaPillButton button;
         std::unique_ptr<ButtonAttachment> attachment;
+        bool shownOn = false; // as its text shows it (built with the off text)
     };
 
     struct ModuleUi
@@ -148,6 +150,7 @@ private:
     void offerMenu (TolvaSlider& slider, const SliderAttachment& attachment);
     void buildCaption (juce::Label& label, const juce::String& text, juce::Justification justification);
     void refreshModules();
+    void showSignalOrder (ModuleUi& module, bool noisePost);
     void refreshWaitingText (bool framesArrived);
     void refreshNotices();
 
@@ -200,6 +203,8 @@ private:
     bool noticeIsRestore = true; // what the banner shows: the restore notice, or the program's
     ParameterMenu parameterMenu;
     int ticksWithoutFrames = 0;
+    std::atomic<float>& noisePostValue; // where NOISE sits in the signal, read on every refresh
+    std::optional<bool> shownNoisePost; // as the order badges show it; none before the first refresh
     // Titles, reading order and keys for every widget above
     // (editor/TolvaEditorAccessibility.h).
     friend class TolvaEditorAccessibility;
