@@ -56,9 +56,7 @@ private:
 
 juce::Font footerFont (const juce::Component& component)
 {
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&component.getLookAndFeel()))
-        return tolva->monoFont (footerTextHeight);
-    return makeFont (nullptr, footerTextHeight);
+    return TolvaLookAndFeel::monoFontFor (component, footerTextHeight);
 }
 
 void paintFooterPill (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted)

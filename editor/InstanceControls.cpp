@@ -138,9 +138,7 @@ void NoticeBanner::paint (juce::Graphics& g)
     g.setColour (TolvaLookAndFeel::accent);
     g.drawRoundedRectangle (area.reduced (0.5f), bannerCorner, 1.0f);
 
-    auto font = makeFont (nullptr, textHeight);
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        font = tolva->regularFont (textHeight);
+    const auto font = TolvaLookAndFeel::regularFontFor (*this, textHeight);
     g.setFont (font);
     g.setColour (juce::Colour (Palette::text));
     // Up to three lines, the font made smaller where a long notice needs it.

@@ -83,6 +83,18 @@ juce::Font TolvaLookAndFeel::regularFont (float height) const
     return makeFont (regularTypeface, height * textScale);
 }
 
+juce::Font TolvaLookAndFeel::monoFontFor (const juce::Component& component, float height)
+{
+    const auto* tolva = dynamic_cast<const TolvaLookAndFeel*> (&component.getLookAndFeel());
+    return tolva != nullptr ? tolva->monoFont (height) : makeFont (nullptr, height);
+}
+
+juce::Font TolvaLookAndFeel::regularFontFor (const juce::Component& component, float height)
+{
+    const auto* tolva = dynamic_cast<const TolvaLookAndFeel*> (&component.getLookAndFeel());
+    return tolva != nullptr ? tolva->regularFont (height) : makeFont (nullptr, height);
+}
+
 TolvaLookAndFeel::FitRecord TolvaLookAndFeel::fitRecord;
 
 juce::Font TolvaLookAndFeel::fitted (juce::Font font, const juce::String& text, float width)

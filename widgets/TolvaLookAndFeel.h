@@ -47,6 +47,10 @@ public:
     // Petch (labels, value boxes), at a design height times the text scale.
     juce::Font monoFont (float height) const;
     juce::Font regularFont (float height) const;
+    // The same from the look and feel a component draws with, when it is
+    // this one; the framework's default font at that height otherwise.
+    static juce::Font monoFontFor (const juce::Component&, float height);
+    static juce::Font regularFontFor (const juce::Component&, float height);
     // The same font, made smaller where needed so that `text` fits `width`
     // (never below 60 % of its height).
     static juce::Font fitted (juce::Font font, const juce::String& text, float width);
