@@ -18,13 +18,6 @@ constexpr juce::uint32 accentDeep = 0xffc4551f;
 constexpr juce::uint32 accentHover = 0xffe8793f;
 } // namespace Palette
 
-// The three accent colours an editor hands to its look and feel; the
-// product's own by default.
-struct AccentTheme
-{
-    juce::Colour main{ Palette::accent }, deep{ Palette::accentDeep }, hover{ Palette::accentHover };
-};
-
 // Dark hardware look: palette colour ids, the embedded typefaces and the
 // drawing of the standard controls the editor uses. The accent colours are
 // process-wide, so every custom widget reads them without a reference to
@@ -32,9 +25,9 @@ struct AccentTheme
 class TolvaLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    explicit TolvaLookAndFeel (const AccentTheme& theme = {});
+    TolvaLookAndFeel();
 
-    static juce::Colour accent, accentDeep, accentHover;
+    static const juce::Colour accent, accentDeep, accentHover;
 
     // Every text the look and feel and the editor draw grows with the window:
     // the heights below are at the default size and are multiplied by this
