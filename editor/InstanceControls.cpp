@@ -82,17 +82,15 @@ void HelpButton::openManual()
     juce::StringArray places;
     for (const auto& folder : folders)
         places.add (folder.getFullPathName());
-    const auto title = spanish ? juce::String ("No se encuentra el manual") : juce::String ("The manual is not there");
+    const auto title = tooltips.inLanguage ("The manual is not there", "No se encuentra el manual");
     const auto message =
         index != juce::File()
-            ? (spanish ? juce::String::fromUTF8 ("No se pudo abrir el navegador para ")
-                       : juce::String ("No browser could be "
-                                       "opened for ")) +
+            ? tooltips.inLanguage ("No browser could be opened for ", "No se pudo abrir el navegador para ") +
                   index.getFullPathName()
-            : (spanish ? juce::String::fromUTF8 ("El manual se instala con el plug-in (el paquete .deb, el archivo "
-                                                 "tar o el zip de Windows). Se buscó en:\n")
-                       : juce::String ("The manual is installed with the plug-in (the .deb package, the tarball or "
-                                       "the Windows zip). It was looked for in:\n")) +
+            : tooltips.inLanguage ("The manual is installed with the plug-in (the .deb package, the tarball or the "
+                                   "Windows zip). It was looked for in:\n",
+                                   "El manual se instala con el plug-in (el paquete .deb, el archivo tar o el zip de "
+                                   "Windows). Se buscó en:\n") +
                   places.joinIntoString ("\n");
     if (onMessage)
         onMessage (title, message);

@@ -39,7 +39,6 @@ public:
     void answerDialog (bool accept) { dialog.answer (accept); }
 
 private:
-    juce::String word (const char* english, const char* spanish) const;
     void askForValue (juce::RangedAudioParameter& parameter);
 
     juce::AudioProcessorEditor& editor;

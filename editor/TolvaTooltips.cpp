@@ -111,6 +111,11 @@ void TolvaTooltips::reapply() const
         entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
 }
 
+juce::String TolvaTooltips::inLanguage (const char* english, const char* spanish) const
+{
+    return juce::String::fromUTF8 (language == TipLanguage::spanish ? spanish : english);
+}
+
 void TolvaTooltips::toggle()
 {
     language = language == TipLanguage::english ? TipLanguage::spanish : TipLanguage::english;

@@ -360,11 +360,8 @@ void TolvanGrishEditor::refreshWaitingText (bool framesArrived)
     // a host that stopped processing): the pictures of the feed say so
     // instead of standing still.
     ticksWithoutFrames = framesArrived ? 0 : std::min (ticksWithoutFrames + 1, ticksUntilNoAudio);
-    const auto& words = Tips::Feed::noAudio;
     const auto text =
-        ticksWithoutFrames < ticksUntilNoAudio
-            ? juce::String()
-            : juce::String::fromUTF8 (tooltips.getLanguage() == TipLanguage::spanish ? words.es : words.en);
+        ticksWithoutFrames < ticksUntilNoAudio ? juce::String() : tooltips.inLanguage (Tips::Feed::noAudio);
     for (auto& module : modules)
         module.viz->setWaitingText (text);
     scope.setWaitingText (text);
