@@ -318,9 +318,14 @@ void PresetPicker::handleMenuChoice (int itemId)
 juce::Result PresetPicker::saveAs (const juce::String& name, bool replaceExisting)
 {
     auto& presets = processor.getPresets();
-    const auto listed = presets.listUserPresets();
-    if (const auto* existing = UserPresetFolder::find (listed, name); existing != nullptr && ! replaceExisting)
-        return juce::Result::fail ("a preset named \"" + existing->name + "\" already exists");
+    // Reading the folder (every file in it) is needed only to refuse a name
+    // that is taken.
+    if (! replaceExisting)
+    {
+        const auto listed = presets.listUserPresets();
+        if (const auto* existing = UserPresetFolder::find (listed, name))
+            return juce::Result::fail ("a preset named \"" + existing->name + "\" already exists");
+    }
     auto result = presets.saveUser (name);
     refresh();
     return result;
@@ -398,8 +403,10 @@ void PresetPicker::startSaveAs()
                 return report (title, juce::Result::fail (problem));
             const auto listed = processor.getPresets().listUserPresets();
             const auto* existing = UserPresetFolder::find (listed, name);
+            // No preset has the name, as the folder was just read: there
+            // is nothing to replace, and no need to read it again.
             if (existing == nullptr)
-                return report (title, saveAs (name, false));
+                return report (title, saveAs (name, true));
             confirm (tooltips.inLanguage ("A preset named \"", "Ya existe un preset llamado \"") + existing->name +
                          tooltips.inLanguage ("\" exists. Replace it?", "\". ¿Reemplazarlo?"),
                      tooltips.inLanguage ("Replace", "Reemplazar"),
