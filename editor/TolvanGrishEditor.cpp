@@ -196,6 +196,10 @@ void TolvanGrishEditor::buildSwitch (TolvaSwitch& button, std::unique_ptr<Button
     addTip (button, tip);
 }
 
+// A value box is sized by the layout, never here: a slider makes its box
+// anew when the box's size changes, and one made now, before the slider is
+// in the editor and has its tip, would have the framework's colours and no
+// tip. The layout's first size is always a change from none.
 void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, bool large,
                                    TipText tip)
 {
@@ -205,10 +209,10 @@ void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, co
     if (auto* parameter = proc.apvts.getParameter (paramId); parameter != nullptr && parameter->getLabel().isNotEmpty())
         suffix = " " + parameter->getLabel();
 
+    knob.large = large;
     knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     if (large)
-        knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, metrics.valueBoxMinWidth,
-                                     metrics.valueBoxHeight);
+        knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 0, 0); // sized by the layout, see above
     else
     {
         knob.slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -235,7 +239,7 @@ void TolvanGrishEditor::buildGainSlider (TolvaSlider& slider, std::unique_ptr<Sl
                                          juce::Label& label, const juce::String& paramId, const juce::String& name)
 {
     slider.setSliderStyle (juce::Slider::LinearVertical);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, metrics.valueBoxMinWidth, metrics.faderBoxHeight);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 0, 0); // sized by the layout (see buildKnob)
     // The value with its unit, as the host shows it: "-6.0 dB".
     if (auto* parameter = proc.apvts.getParameter (paramId))
         slider.setTextValueSuffix (" " + parameter->getLabel());

@@ -63,6 +63,7 @@ public:
         TolvaSlider slider;
         juce::Label label;
         std::unique_ptr<SliderAttachment> attachment;
+        bool large = false; // caption above and value box below, or caption below and the value on hover
     };
 
     // A pill switch of a panel's own (NOISE's PRE/POST, DISTORT's HQ).
@@ -157,7 +158,7 @@ private:
     // EditorLayout.cpp.
     void layoutHeader (juce::Rectangle<int> header);
     void layoutModule (ModuleUi& module);
-    void layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize, bool large);
+    void layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize);
     void layoutInputColumn();
     void layoutMasterColumn();
     void layoutEqStrip();
