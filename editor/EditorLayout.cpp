@@ -117,25 +117,25 @@ void TolvanGrishEditor::applyFonts()
 {
     const auto& m = metrics;
     auto captionFont = [this] (float height) { return lookAndFeel.regularFont (height); };
-    for (auto* knob : { &magnitudeKnob, &widthKnob, &mixKnob })
-        knob->label.setFont (captionFont (m.largeCaptionText));
-    for (auto* knob : { &lowCutKnob, &highCutKnob, &toneKnob, &lowMonoKnob })
-        knob->label.setFont (captionFont (m.smallCaptionText));
+    auto knobCaption = [&] (KnobUi& knob)
+    { knob.label.setFont (captionFont (knob.large ? m.largeCaptionText : m.smallCaptionText)); };
+    for (auto* knob : { &magnitudeKnob, &widthKnob, &mixKnob, &lowCutKnob, &highCutKnob, &toneKnob, &lowMonoKnob })
+        knobCaption (*knob);
     for (auto* label : { &eqLabel, &inputLabel, &outputLabel, &lowMonoLabel })
         label->setFont (captionFont (m.panelTitleText));
     for (auto& module : modules)
     {
         module.title.setFont (captionFont (m.panelTitleText));
-        module.mainKnob.label.setFont (captionFont (m.largeCaptionText));
+        knobCaption (module.mainKnob);
         for (auto& knob : module.knobs)
-            knob->label.setFont (captionFont (m.smallCaptionText));
+            knobCaption (*knob);
     }
 }
 
-void TolvanGrishEditor::layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize, bool large)
+void TolvanGrishEditor::layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize)
 {
     const auto& m = metrics;
-    if (large)
+    if (knob.large)
     {
         knob.label.setBounds (cell.removeFromTop (std::min (m.largeCaptionHeight, cell.getHeight())));
         const int valueArea = m.valueBoxHeight + m.inset;
@@ -177,14 +177,15 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
     if (module.hasTypeSelector)
     {
         module.typeSelector.setBounds (
-            a.removeFromTop (module.typeCount * m.typeRowHeight + m.typePadding).reduced (m.inset, 0));
+            a.removeFromTop (module.typeParameter->choices.size() * m.typeRowHeight + m.typePadding)
+                .reduced (m.inset, 0));
         a.removeFromTop (m.typeGap);
     }
 
     layoutKnob (module.mainKnob,
                 a.removeFromBottom (juce::jlimit (m.mainCellMin, m.mainCellMax,
                                                   a.getHeight() * EditorMetrics::mainCellSharePercent / 100)),
-                m.largeKnobMax, true);
+                m.largeKnobMax);
 
     // Switches with a row of their own sit above the amount knob; the others
     // take the grid's free cells after the knobs.
@@ -211,7 +212,7 @@ void TolvanGrishEditor::layoutModule (ModuleUi& module)
             .reduced (m.knobCellInset);
     };
     for (int i = 0; i < knobCount; ++i)
-        layoutKnob (*module.knobs[static_cast<size_t> (i)], cellAt (i), m.smallKnobMax, false);
+        layoutKnob (*module.knobs[static_cast<size_t> (i)], cellAt (i), m.smallKnobMax);
     for (size_t k = 0; k < inCells.size(); ++k)
     {
         const auto cell = cellAt (knobCount + static_cast<int> (k));
@@ -229,7 +230,7 @@ void TolvanGrishEditor::layoutHeader (juce::Rectangle<int> header)
     bypassButton.setBounds (h.removeFromRight (m.bypassWidth));
     vuArc.setBounds (h.removeFromRight (m.vuWidth).reduced (m.inset));
     h.removeFromRight (m.headerItemGap);
-    layoutKnob (magnitudeKnob, h.removeFromRight (m.magnitudeWidth), m.magnitudeKnobMax, true);
+    layoutKnob (magnitudeKnob, h.removeFromRight (m.magnitudeWidth), m.magnitudeKnobMax);
     h.removeFromRight (m.headerItemGap);
 
     // The name needs its logo, the wordmark at its own shape and "GRISH":
@@ -271,8 +272,8 @@ void TolvanGrishEditor::layoutMasterColumn()
     auto r = masterArea.reduced (m.columnPadX, m.columnPadY);
     auto top = r.removeFromTop (
         std::min (r.getHeight() * EditorMetrics::masterKnobsSharePercent / 100, m.masterKnobsMaxHeight));
-    layoutKnob (widthKnob, top.removeFromTop (top.getHeight() / 2), m.masterKnobMax, true);
-    layoutKnob (mixKnob, top, m.masterKnobMax, true);
+    layoutKnob (widthKnob, top.removeFromTop (top.getHeight() / 2), m.masterKnobMax);
+    layoutKnob (mixKnob, top, m.masterKnobMax);
 
     // LOW MONO comes after WIDTH and MIX and before OUTPUT, as in the
     // signal: its caption, then its switch and its frequency side by side.
@@ -282,7 +283,7 @@ void TolvanGrishEditor::layoutMasterColumn()
     auto switchCell = lowMono.removeFromLeft (lowMono.getWidth() / 2);
     lowMonoButton.setBounds (
         switchCell.withTrimmedBottom (m.smallCaptionHeight).withSizeKeepingCentre (m.switchSide, m.switchSide));
-    layoutKnob (lowMonoKnob, lowMono, m.lowMonoKnobMax, false);
+    layoutKnob (lowMonoKnob, lowMono, m.lowMonoKnobMax);
     r.removeFromTop (m.lowMonoGap);
 
     outputLabel.setBounds (r.removeFromBottom (m.faderCaptionHeight));
@@ -303,9 +304,9 @@ void TolvanGrishEditor::layoutEqStrip()
     eqSwitchArea.removeFromLeft (2 * m.inset);
     eqLabel.setBounds (eqSwitchArea);
     const int third = e.getWidth() / 3;
-    layoutKnob (lowCutKnob, e.removeFromLeft (third), m.eqKnobMax, false);
-    layoutKnob (highCutKnob, e.removeFromLeft (third), m.eqKnobMax, false);
-    layoutKnob (toneKnob, e, m.eqKnobMax, false);
+    layoutKnob (lowCutKnob, e.removeFromLeft (third), m.eqKnobMax);
+    layoutKnob (highCutKnob, e.removeFromLeft (third), m.eqKnobMax);
+    layoutKnob (toneKnob, e, m.eqKnobMax);
 }
 
 void TolvanGrishEditor::layoutFooter()

@@ -53,7 +53,7 @@ struct EditorMetrics
     static constexpr int mainCellSharePercent = 29;
     int mainCellMin = 0, mainCellMax = 0;
     int switchRowHeight = 0, switchPadX = 0, cellSwitchWidth = 0, cellSwitchHeight = 0;
-    int gridRowMax = 0, gridColumns = 2;
+    static constexpr int gridColumns = 2;
 
     // Knobs: a large one's caption above and value box below, a small one's
     // caption below.

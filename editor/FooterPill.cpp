@@ -56,18 +56,26 @@ private:
 
 juce::Font footerFont (const juce::Component& component)
 {
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&component.getLookAndFeel()))
-        return tolva->monoFont (footerTextHeight);
-    return makeFont (nullptr, footerTextHeight);
+    return TolvaLookAndFeel::monoFontFor (component, footerTextHeight);
 }
 
-void paintFooterPill (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted)
+void fillFooterPill (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted)
 {
     g.setColour (highlighted ? juce::Colour (Palette::panel).brighter (highlightBrightening)
                              : juce::Colour (Palette::panel));
     g.fillRoundedRectangle (area, pillCorner);
+}
+
+void outlineFooterPill (juce::Graphics& g, juce::Rectangle<float> area)
+{
     g.setColour (juce::Colour (Palette::textDim).withAlpha (outlineAlpha));
     g.drawRoundedRectangle (area, pillCorner, 1.0f);
+}
+
+void paintFooterPill (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted)
+{
+    fillFooterPill (g, area, highlighted);
+    outlineFooterPill (g, area);
 }
 
 FooterPillButton::FooterPillButton (const juce::String& name) : juce::Button (name) {}
@@ -95,8 +103,7 @@ void FooterPillButton::paintButton (juce::Graphics& g, bool highlighted, bool do
         g.setColour (
             TolvaLookAndFeel::accent.withAlpha (litAlpha).brighter (highlighted || down ? highlightBrightening : 0.0f));
         g.fillRoundedRectangle (area, pillCorner);
-        g.setColour (juce::Colour (Palette::textDim).withAlpha (outlineAlpha));
-        g.drawRoundedRectangle (area, pillCorner, 1.0f);
+        outlineFooterPill (g, area);
     }
     else
         paintFooterPill (g, area, highlighted || down);

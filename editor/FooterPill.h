@@ -13,6 +13,10 @@ inline constexpr float footerTextHeight = 17.0f;
 
 juce::Font footerFont (const juce::Component&);
 void paintFooterPill (juce::Graphics&, juce::Rectangle<float> area, bool highlighted);
+// Its two layers, for a button that draws between them (the language switch):
+// the fill, lighter while highlighted, and the outline.
+void fillFooterPill (juce::Graphics&, juce::Rectangle<float> area, bool highlighted);
+void outlineFooterPill (juce::Graphics&, juce::Rectangle<float> area);
 
 // A footer button. Return presses it at once (the framework's button posts
 // its click for later). A screen reader sees a button that presses at once,

@@ -18,25 +18,26 @@ constexpr float bannerCorner = 6.0f;
 constexpr float bannerFillAlpha = 0.94f;
 constexpr int bannerPadding = 8;
 constexpr int bannerLines = 2;
-
-int currentVariation (TolvanGrishProcessor& processor)
-{
-    auto* parameter = processor.apvts.getParameter (ParamIDs::variation);
-    return parameter != nullptr ? juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) : 0;
-}
 } // namespace
 
 VariationButton::VariationButton (TolvanGrishProcessor& processorToUse)
-    : FooterPillButton ("variation"), processor (processorToUse)
+    : FooterPillButton ("variation")
+    , processor (processorToUse)
+    , parameter (processorToUse.apvts.getParameter (ParamIDs::variation))
 {
     setTitle ("Vary");
-    valueForReaders = [this] { return juce::String (currentVariation (processor)); };
+    valueForReaders = [this] { return juce::String (currentVariation()); };
     onClick = [this]
     {
         processor.drawVariation();
         refresh();
     };
     refresh();
+}
+
+int VariationButton::currentVariation() const
+{
+    return parameter != nullptr ? juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) : 0;
 }
 
 juce::String VariationButton::textFor (int variation)
@@ -51,7 +52,7 @@ int VariationButton::widthFor (int height) const
 
 void VariationButton::refresh()
 {
-    const int variation = currentVariation (processor);
+    const int variation = currentVariation();
     if (variation == shown)
         return;
     shown = variation;
@@ -81,17 +82,15 @@ void HelpButton::openManual()
     juce::StringArray places;
     for (const auto& folder : folders)
         places.add (folder.getFullPathName());
-    const auto title = spanish ? juce::String ("No se encuentra el manual") : juce::String ("The manual is not there");
+    const auto title = tooltips.inLanguage ("The manual is not there", "No se encuentra el manual");
     const auto message =
         index != juce::File()
-            ? (spanish ? juce::String::fromUTF8 ("No se pudo abrir el navegador para ")
-                       : juce::String ("No browser could be "
-                                       "opened for ")) +
+            ? tooltips.inLanguage ("No browser could be opened for ", "No se pudo abrir el navegador para ") +
                   index.getFullPathName()
-            : (spanish ? juce::String::fromUTF8 ("El manual se instala con el plug-in (el paquete .deb, el archivo "
-                                                 "tar o el zip de Windows). Se buscó en:\n")
-                       : juce::String ("The manual is installed with the plug-in (the .deb package, the tarball or "
-                                       "the Windows zip). It was looked for in:\n")) +
+            : tooltips.inLanguage ("The manual is installed with the plug-in (the .deb package, the tarball or the "
+                                   "Windows zip). It was looked for in:\n",
+                                   "El manual se instala con el plug-in (el paquete .deb, el archivo tar o el zip de "
+                                   "Windows). Se buscó en:\n") +
                   places.joinIntoString ("\n");
     if (onMessage)
         onMessage (title, message);
@@ -137,9 +136,7 @@ void NoticeBanner::paint (juce::Graphics& g)
     g.setColour (TolvaLookAndFeel::accent);
     g.drawRoundedRectangle (area.reduced (0.5f), bannerCorner, 1.0f);
 
-    auto font = makeFont (nullptr, textHeight);
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        font = tolva->regularFont (textHeight);
+    const auto font = TolvaLookAndFeel::regularFontFor (*this, textHeight);
     g.setFont (font);
     g.setColour (juce::Colour (Palette::text));
     // Up to three lines, the font made smaller where a long notice needs it.

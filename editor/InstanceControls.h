@@ -27,7 +27,10 @@ public:
     static juce::String textFor (int variation);
 
 private:
+    int currentVariation() const;
+
     TolvanGrishProcessor& processor;
+    juce::RangedAudioParameter* const parameter; // the variation's, read on every refresh
     int shown = -1;
 };
 

@@ -123,9 +123,7 @@ void ModuleViz::paint (juce::Graphics& g)
 
 void ModuleViz::drawWaitingText (juce::Graphics& g, juce::Rectangle<float> plot) const
 {
-    auto font = makeFont (nullptr, waitingTextHeight);
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        font = tolva->monoFont (waitingTextHeight);
+    const auto font = TolvaLookAndFeel::monoFontFor (*this, waitingTextHeight);
     drawNotice (g, plot, waitingText, TolvaLookAndFeel::fitted (font, waitingText, plot.getWidth(), plot.getHeight()));
 }
 

@@ -1,6 +1,7 @@
 #include "editor/ParameterMenu.h"
 
 #include "engine/ExactlyEqual.h"
+#include "parameters/ParameterGesture.h"
 
 #include <optional>
 
@@ -26,15 +27,6 @@ std::optional<float> typedValue (juce::RangedAudioParameter& parameter, const ju
 }
 } // namespace
 
-void setParameterInOneGesture (juce::RangedAudioParameter& parameter, float normalised)
-{
-    if (exactlyEqual (parameter.getValue(), normalised))
-        return;
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (normalised);
-    parameter.endChangeGesture();
-}
-
 ParameterMenu::ParameterMenu (juce::AudioProcessorEditor& editorToUse, TolvaTooltips& tooltipsToUse)
     : editor (editorToUse), tooltips (tooltipsToUse)
 {
@@ -54,11 +46,6 @@ ParameterMenu::ParameterMenu (juce::AudioProcessorEditor& editorToUse, TolvaTool
 
 // A question left open closes unanswered with the menu (EditorDialog).
 ParameterMenu::~ParameterMenu() = default;
-
-juce::String ParameterMenu::word (const char* english, const char* spanish) const
-{
-    return juce::String::fromUTF8 (tooltips.getLanguage() == TipLanguage::spanish ? spanish : english);
-}
 
 void ParameterMenu::show (juce::RangedAudioParameter& parameter, juce::Component& control, juce::Point<int> where)
 {
@@ -80,10 +67,10 @@ juce::PopupMenu ParameterMenu::buildOwnMenu (juce::RangedAudioParameter& paramet
     juce::PopupMenu menu;
     menu.addSectionHeader (parameter.getName (64));
     menu.addItem (defaultValueId,
-                  word ("Default value: ", "Valor por defecto: ") + defaultText +
+                  tooltips.inLanguage ("Default value: ", "Valor por defecto: ") + defaultText +
                       (unit.isEmpty() ? juce::String() : " " + unit),
                   true, exactlyEqual (parameter.getValue(), parameter.getDefaultValue()));
-    menu.addItem (typeValueId, word ("Type a value…", "Escribir un valor…"));
+    menu.addItem (typeValueId, tooltips.inLanguage ("Type a value…", "Escribir un valor…"));
     return menu;
 }
 
@@ -98,14 +85,14 @@ void ParameterMenu::choose (int itemId, juce::RangedAudioParameter& parameter)
 void ParameterMenu::askForValue (juce::RangedAudioParameter& parameter)
 {
     const auto unit = parameter.getLabel();
-    auto* window =
-        new juce::AlertWindow (parameter.getName (64), unit.isEmpty() ? juce::String() : word ("In ", "En ") + unit,
-                               juce::MessageBoxIconType::NoIcon, &editor);
+    auto* window = new juce::AlertWindow (parameter.getName (64),
+                                          unit.isEmpty() ? juce::String() : tooltips.inLanguage ("In ", "En ") + unit,
+                                          juce::MessageBoxIconType::NoIcon, &editor);
     window->addTextEditor ("value", parameter.getCurrentValueAsText(), {});
     auto* field = window->getTextEditor ("value");
     if (field != nullptr)
         field->setInputRestrictions (valueFieldLength);
-    dialog.ask (window, word ("OK", "Aceptar"), word ("Cancel", "Cancelar"),
+    dialog.ask (window, tooltips.inLanguage ("OK", "Aceptar"), tooltips.inLanguage ("Cancel", "Cancelar"),
                 [window, &parameter]
                 {
                     // A text the parameter cannot read leaves it as it was.

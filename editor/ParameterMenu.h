@@ -39,13 +39,9 @@ public:
     void answerDialog (bool accept) { dialog.answer (accept); }
 
 private:
-    juce::String word (const char* english, const char* spanish) const;
     void askForValue (juce::RangedAudioParameter& parameter);
 
     juce::AudioProcessorEditor& editor;
     TolvaTooltips& tooltips;
     EditorDialog dialog;
 };
-
-// Sets a parameter to a normalised value as one change gesture.
-void setParameterInOneGesture (juce::RangedAudioParameter& parameter, float normalised);

@@ -101,7 +101,7 @@ PresetPicker::PresetPicker (TolvanGrishProcessor& processorToUse, TolvaTooltips&
     onMessage = [this] (const juce::String& title, const juce::String& text)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text,
-                                                word ("OK", "Aceptar"), this);
+                                                tooltips.inLanguage ("OK", "Aceptar"), this);
     };
     refresh();
 }
@@ -171,11 +171,6 @@ void PresetPicker::refresh()
     }
 }
 
-juce::String PresetPicker::word (const char* english, const char* spanish) const
-{
-    return juce::String::fromUTF8 (tooltips.getLanguage() == TipLanguage::spanish ? spanish : english);
-}
-
 const UserPreset* PresetPicker::currentUserPreset() const
 {
     auto& presets = processor.getPresets();
@@ -238,9 +233,9 @@ juce::PopupMenu PresetPicker::buildMenu()
         menu.addSubMenu (category, sub, true, nullptr, holdsCurrent);
     }
 
-    menu.addSectionHeader (word ("Your presets", "Tus presets"));
+    menu.addSectionHeader (tooltips.inLanguage ("Your presets", "Tus presets"));
     if (userPresets.empty())
-        menu.addItem (userBase - 1, word ("(none yet)", "(ninguno todavía)"), false);
+        menu.addItem (userBase - 1, tooltips.inLanguage ("(none yet)", "(ninguno todavía)"), false);
     // Subfolders are groups (nested as the folders are); a file that is not
     // a preset shows greyed out, with the reason.
     const bool spanish = tooltips.getLanguage() == TipLanguage::spanish;
@@ -276,10 +271,10 @@ juce::PopupMenu PresetPicker::buildMenu()
     addGroup (menu, {}, next);
 
     menu.addSeparator();
-    menu.addItem (saveAsId, word ("Save as…", "Guardar como…"));
-    menu.addItem (renameId, word ("Rename…", "Renombrar…"), currentUser != nullptr);
-    menu.addItem (deleteId, word ("Delete", "Borrar"), currentUser != nullptr);
-    menu.addItem (showFolderId, word ("Show folder", "Mostrar carpeta"));
+    menu.addItem (saveAsId, tooltips.inLanguage ("Save as…", "Guardar como…"));
+    menu.addItem (renameId, tooltips.inLanguage ("Rename…", "Renombrar…"), currentUser != nullptr);
+    menu.addItem (deleteId, tooltips.inLanguage ("Delete", "Borrar"), currentUser != nullptr);
+    menu.addItem (showFolderId, tooltips.inLanguage ("Show folder", "Mostrar carpeta"));
     return menu;
 }
 
@@ -311,8 +306,9 @@ void PresetPicker::handleMenuChoice (int itemId)
     {
         const auto& folder = presets.getUserFolder().getFolder();
         if (folder.getFullPathName().isEmpty() || ! folder.createDirectory())
-            report (word ("The preset folder could not be opened", "No se pudo abrir la carpeta de presets"),
-                    juce::Result::fail ("cannot create " + folder.getFullPathName()));
+            report (
+                tooltips.inLanguage ("The preset folder could not be opened", "No se pudo abrir la carpeta de presets"),
+                juce::Result::fail ("cannot create " + folder.getFullPathName()));
         else
             folder.startAsProcess();
     }
@@ -322,9 +318,14 @@ void PresetPicker::handleMenuChoice (int itemId)
 juce::Result PresetPicker::saveAs (const juce::String& name, bool replaceExisting)
 {
     auto& presets = processor.getPresets();
-    const auto listed = presets.listUserPresets();
-    if (const auto* existing = UserPresetFolder::find (listed, name); existing != nullptr && ! replaceExisting)
-        return juce::Result::fail ("a preset named \"" + existing->name + "\" already exists");
+    // Reading the folder (every file in it) is needed only to refuse a name
+    // that is taken.
+    if (! replaceExisting)
+    {
+        const auto listed = presets.listUserPresets();
+        if (const auto* existing = UserPresetFolder::find (listed, name))
+            return juce::Result::fail ("a preset named \"" + existing->name + "\" already exists");
+    }
     auto result = presets.saveUser (name);
     refresh();
     return result;
@@ -352,7 +353,7 @@ juce::Result PresetPicker::deleteCurrent()
 
 void PresetPicker::loadUser (int index)
 {
-    report (word ("The preset could not be loaded", "No se pudo cargar el preset"),
+    report (tooltips.inLanguage ("The preset could not be loaded", "No se pudo cargar el preset"),
             processor.getPresets().loadFile (userPresets[static_cast<size_t> (index)].file));
 }
 
@@ -366,11 +367,12 @@ void PresetPicker::askForName (const juce::String& title, const juce::String& in
                                std::function<void (const juce::String&)> then)
 {
     auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("name", initial, word ("Name:", "Nombre:"));
+    window->addTextEditor ("name", initial, tooltips.inLanguage ("Name:", "Nombre:"));
     auto* nameField = window->getTextEditor ("name");
     if (nameField != nullptr)
         nameField->setInputRestrictions (UserPresetFolder::maxNameLength);
-    runDialog (window, word ("OK", "Aceptar"), [window, then] { then (window->getTextEditorContents ("name")); });
+    runDialog (window, tooltips.inLanguage ("OK", "Aceptar"),
+               [window, then] { then (window->getTextEditorContents ("name")); });
     // Typing goes to the name at once, and replaces it.
     if (nameField != nullptr)
     {
@@ -387,41 +389,48 @@ void PresetPicker::confirm (const juce::String& question, const juce::String& ac
 
 void PresetPicker::runDialog (juce::AlertWindow* window, const juce::String& action, std::function<void()> onAccept)
 {
-    dialog.ask (window, action, word ("Cancel", "Cancelar"), std::move (onAccept));
+    dialog.ask (window, action, tooltips.inLanguage ("Cancel", "Cancelar"), std::move (onAccept));
 }
 
 void PresetPicker::startSaveAs()
 {
-    askForName (word ("Save preset as", "Guardar preset como"), processor.getPresets().proposedSaveName(),
-                [this] (const juce::String& name)
-                {
-                    const auto title = word ("The preset could not be saved", "No se pudo guardar el preset");
-                    if (const auto problem = UserPresetFolder::checkName (name); problem.isNotEmpty())
-                        return report (title, juce::Result::fail (problem));
-                    const auto listed = processor.getPresets().listUserPresets();
-                    const auto* existing = UserPresetFolder::find (listed, name);
-                    if (existing == nullptr)
-                        return report (title, saveAs (name, false));
-                    confirm (word ("A preset named \"", "Ya existe un preset llamado \"") + existing->name +
-                                 word ("\" exists. Replace it?", "\". ¿Reemplazarlo?"),
-                             word ("Replace", "Reemplazar"),
-                             [this, name, title] { report (title, saveAs (name, true)); });
-                });
+    askForName (
+        tooltips.inLanguage ("Save preset as", "Guardar preset como"), processor.getPresets().proposedSaveName(),
+        [this] (const juce::String& name)
+        {
+            const auto title = tooltips.inLanguage ("The preset could not be saved", "No se pudo guardar el preset");
+            if (const auto problem = UserPresetFolder::checkName (name); problem.isNotEmpty())
+                return report (title, juce::Result::fail (problem));
+            const auto listed = processor.getPresets().listUserPresets();
+            const auto* existing = UserPresetFolder::find (listed, name);
+            // No preset has the name, as the folder was just read: there
+            // is nothing to replace, and no need to read it again.
+            if (existing == nullptr)
+                return report (title, saveAs (name, true));
+            confirm (tooltips.inLanguage ("A preset named \"", "Ya existe un preset llamado \"") + existing->name +
+                         tooltips.inLanguage ("\" exists. Replace it?", "\". ¿Reemplazarlo?"),
+                     tooltips.inLanguage ("Replace", "Reemplazar"),
+                     [this, name, title] { report (title, saveAs (name, true)); });
+        });
 }
 
 void PresetPicker::startRename()
 {
-    askForName (
-        word ("Rename preset", "Renombrar preset"), processor.getPresets().getCurrentName(),
-        [this] (const juce::String& name)
-        { report (word ("The preset could not be renamed", "No se pudo renombrar el preset"), renameCurrent (name)); });
+    askForName (tooltips.inLanguage ("Rename preset", "Renombrar preset"), processor.getPresets().getCurrentName(),
+                [this] (const juce::String& name)
+                {
+                    report (tooltips.inLanguage ("The preset could not be renamed", "No se pudo renombrar el preset"),
+                            renameCurrent (name));
+                });
 }
 
 void PresetPicker::startDelete()
 {
-    confirm (word ("Delete the preset \"", "¿Borrar el preset \"") + processor.getPresets().getCurrentName() +
-                 word ("\"?", "\"?"),
-             word ("Delete", "Borrar"),
-             [this]
-             { report (word ("The preset could not be deleted", "No se pudo borrar el preset"), deleteCurrent()); });
+    confirm (tooltips.inLanguage ("Delete the preset \"", "¿Borrar el preset \"") +
+                 processor.getPresets().getCurrentName() + tooltips.inLanguage ("\"?", "\"?"),
+             tooltips.inLanguage ("Delete", "Borrar"),
+             [this] {
+                 report (tooltips.inLanguage ("The preset could not be deleted", "No se pudo borrar el preset"),
+                         deleteCurrent());
+             });
 }

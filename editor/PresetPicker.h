@@ -73,7 +73,6 @@ private:
 
     // The current preset if it is one of the user's, or nullptr.
     const UserPreset* currentUserPreset() const;
-    juce::String word (const char* english, const char* spanish) const;
     void report (const juce::String& title, const juce::Result& result);
     void askForName (const juce::String& title, const juce::String& initial,
                      std::function<void (const juce::String&)> then);

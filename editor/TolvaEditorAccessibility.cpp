@@ -48,7 +48,7 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
     addSwitch (editor.bypassButton, "Bypass");
 
     addDisplay (editor.inputMeter, "Input level");
-    addKnob (editor.inputSlider, editor.inputAttachment.get(), "Input");
+    addKnob (editor.inputSlider, "Input");
 
     for (auto& module : editor.modules)
     {
@@ -80,7 +80,7 @@ TolvaEditorAccessibility::TolvaEditorAccessibility (TolvanGrishEditor& editorToS
     addSwitch (editor.lowMonoButton, "Low Mono");
     addKnob (editor.lowMonoKnob, "Low Mono Freq");
     addDisplay (editor.outputMeter, "Output level");
-    addKnob (editor.outputSlider, editor.outputAttachment.get(), "Output");
+    addKnob (editor.outputSlider, "Output");
 
     // The footer, left to right: the preset line (its arrows and name read
     // and take the keyboard in place), the language switch, then A/B.
@@ -139,8 +139,7 @@ void TolvaEditorAccessibility::place (juce::Component& component, const juce::St
     component.setExplicitFocusOrder (++placedCount);
 }
 
-void TolvaEditorAccessibility::addKnob (TolvaSlider& slider, const TolvaSliderAttachment* attachment,
-                                        const juce::String& title)
+void TolvaEditorAccessibility::addKnob (TolvaSlider& slider, const juce::String& title)
 {
     place (slider, title);
     // A text box made before the slider joined the editor comes from the
@@ -151,14 +150,6 @@ void TolvaEditorAccessibility::addKnob (TolvaSlider& slider, const TolvaSliderAt
             child->setAccessible (false);
             child->setMouseClickGrabsKeyboardFocus (false);
         }
-    // A reader hears the value as the host shows it, with the unit.
-    if (attachment != nullptr)
-        slider.textForReaders = [&parameter = attachment->getParameter()] (double value)
-        {
-            const auto text = parameter.getText (parameter.convertTo0to1 (static_cast<float> (value)), 0);
-            const auto unit = parameter.getLabel();
-            return unit.isEmpty() ? text : text + " " + unit;
-        };
     slider.setWantsKeyboardFocus (true);
     slider.addKeyListener (&keys);
     keyed.push_back (&slider);

@@ -8,7 +8,6 @@
 class TolvanGrishEditor;
 class TolvaLedStackSelector;
 class TolvaSlider;
-class TolvaSliderAttachment;
 
 // What a screen reader and the keyboard get of the editor: every control's
 // title (the module and the caption as shown: "NOISE Level", "Input"), the
@@ -33,12 +32,12 @@ public:
 
 private:
     void place (juce::Component&, const juce::String& title);
-    void addKnob (TolvaSlider&, const TolvaSliderAttachment*, const juce::String& title);
-    // A knob of the editor: its slider and attachment.
+    void addKnob (TolvaSlider&, const juce::String& title);
+    // A knob of the editor: its slider.
     template <typename Knob>
     void addKnob (Knob& knob, const juce::String& title)
     {
-        addKnob (knob.slider, knob.attachment.get(), title);
+        addKnob (knob.slider, title);
     }
     void addSwitch (juce::Button&, const juce::String& title);
     void addButton (juce::Button&, const juce::String& title);

@@ -27,9 +27,8 @@ void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const float w = std::max (static_cast<float> (getWidth()) - 2.0f, 0.0f);
     const float h = std::max (static_cast<float> (getHeight()) - 2.0f, 0.0f);
-
-    g.setColour (highlighted ? juce::Colour (Palette::panel).brighter (0.15f) : juce::Colour (Palette::panel));
-    g.fillRoundedRectangle (1.0f, 1.0f, w, h, 4.0f);
+    const juce::Rectangle<float> pill (1.0f, 1.0f, w, h);
+    fillFooterPill (g, pill, highlighted);
 
     auto font = footerFont (*this);
     for (const auto* caption : { "EN", "ES" })
@@ -51,8 +50,8 @@ void TolvaLangSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
     drawHalf ("EN", language == TipLanguage::english, 1.0f, a);
     drawHalf ("ES", language == TipLanguage::spanish, a + 1.0f, b);
 
-    g.setColour (juce::Colour (Palette::textDim).withAlpha (static_cast<juce::uint8> (140)));
-    g.drawRoundedRectangle (1.0f, 1.0f, w, h, 4.0f, 1.0f);
+    // The outline goes on top of the halves.
+    outlineFooterPill (g, pill);
 }
 
 juce::File TolvaTooltips::settingsFile()
@@ -109,6 +108,11 @@ void TolvaTooltips::reapply() const
 {
     for (const auto& entry : entries)
         entry.apply (language == TipLanguage::spanish ? entry.es : entry.en);
+}
+
+juce::String TolvaTooltips::inLanguage (const char* english, const char* spanish) const
+{
+    return juce::String::fromUTF8 (language == TipLanguage::spanish ? spanish : english);
 }
 
 void TolvaTooltips::toggle()

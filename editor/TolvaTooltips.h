@@ -91,6 +91,10 @@ public:
 
     void toggle();
     TipLanguage getLanguage() const { return language; }
+    // The current language's of a text given in both (UTF-8): for what is
+    // no hover tip, such as menus, dialogs and the pictures' notices.
+    juce::String inLanguage (const char* english, const char* spanish) const;
+    juce::String inLanguage (TipText text) const { return inLanguage (text.en, text.es); }
     const std::vector<TipEntry>& getEntries() const { return entries; }
 
 private:

@@ -35,6 +35,7 @@ TolvanGrishEditor::TolvanGrishEditor (TolvanGrishProcessor& owner)
     , variationButton (owner)
     , helpButton (tooltips)
     , parameterMenu (*this, tooltips)
+    , noisePostValue (*owner.apvts.getRawParameterValue (ParamIDs::noisePost))
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -152,20 +153,13 @@ void TolvanGrishEditor::buildModule (ModuleUi& module, const ModulePanel& panel)
                         : nullptr;
     if (choices != nullptr)
     {
-        const auto& typeParamId = *panel.typeParamId;
         module.hasTypeSelector = true;
-        module.typeCount = choices->choices.size();
-        module.typeSelector.setItems (choices->choices);
-        module.typeValue = proc.apvts.getRawParameterValue (typeParamId);
         module.typeParameter = choices;
-        if (module.typeValue != nullptr)
-            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
+        module.typeSelector.setItems (choices->choices);
+        module.typeSelector.setSelected (choices->getIndex());
         addAndMakeVisible (module.typeSelector);
-        module.typeSelector.onChange = [this, id = typeParamId, n = module.typeCount] (int item)
-        {
-            if (auto* param = proc.apvts.getParameter (id))
-                param->setValueNotifyingHost (static_cast<float> (item) / static_cast<float> (std::max (n - 1, 1)));
-        };
+        module.typeSelector.onChange = [choices] (int item)
+        { choices->setValueNotifyingHost (choices->convertTo0to1 (static_cast<float> (item))); };
         module.typeSelector.onContextMenu = [this, choices, &selector = module.typeSelector] (juce::Point<int> at)
         { parameterMenu.show (*choices, selector, at); };
         addTip (module.typeSelector, panel.typeTip);
@@ -202,18 +196,23 @@ void TolvanGrishEditor::buildSwitch (TolvaSwitch& button, std::unique_ptr<Button
     addTip (button, tip);
 }
 
+// A value box is sized by the layout, never here: a slider makes its box
+// anew when the box's size changes, and one made now, before the slider is
+// in the editor and has its tip, would have the framework's colours and no
+// tip. The layout's first size is always a change from none.
 void TolvanGrishEditor::buildKnob (KnobUi& knob, const juce::String& paramId, const juce::String& caption, bool large,
                                    TipText tip)
 {
-    // The value box shows the parameter's own unit, as the host does.
+    // The value box, and what a screen reader hears, show the parameter's
+    // own unit, as the host does.
     juce::String suffix;
     if (auto* parameter = proc.apvts.getParameter (paramId); parameter != nullptr && parameter->getLabel().isNotEmpty())
         suffix = " " + parameter->getLabel();
 
+    knob.large = large;
     knob.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     if (large)
-        knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, metrics.valueBoxMinWidth,
-                                     metrics.valueBoxHeight);
+        knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 0, 0); // sized by the layout, see above
     else
     {
         knob.slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -240,7 +239,7 @@ void TolvanGrishEditor::buildGainSlider (TolvaSlider& slider, std::unique_ptr<Sl
                                          juce::Label& label, const juce::String& paramId, const juce::String& name)
 {
     slider.setSliderStyle (juce::Slider::LinearVertical);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, metrics.valueBoxMinWidth, metrics.faderBoxHeight);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 0, 0); // sized by the layout (see buildKnob)
     // The value with its unit, as the host shows it: "-6.0 dB".
     if (auto* parameter = proc.apvts.getParameter (paramId))
         slider.setTextValueSuffix (" " + parameter->getLabel());
@@ -300,34 +299,28 @@ void TolvanGrishEditor::timerCallback()
 
 void TolvanGrishEditor::refreshModules()
 {
-    const bool noisePost = proc.apvts.getRawParameterValue (ParamIDs::noisePost)->load() > 0.5f;
+    // This runs on every tick: texts are made only for what has changed.
+    const bool noisePost = noisePostValue.load() > 0.5f;
+    const bool orderMoved = shownNoisePost != noisePost;
+    shownNoisePost = noisePost;
     for (auto& module : modules)
     {
         // Automation and loaded states move the selectors.
-        if (module.typeValue != nullptr)
-            module.typeSelector.setSelected (static_cast<int> (module.typeValue->load()));
+        if (module.typeParameter != nullptr)
+            module.typeSelector.setSelected (module.typeParameter->getIndex());
 
         for (auto& panelSwitch : module.switches)
         {
-            const juce::String text =
-                panelSwitch->button.getToggleState() ? panelSwitch->spec.onText : panelSwitch->spec.offText;
-            if (panelSwitch->button.getButtonText() != text)
-            {
-                panelSwitch->button.setButtonText (text);
-                panelSwitch->button.repaint();
-            }
+            const bool switchOn = panelSwitch->button.getToggleState();
+            if (switchOn == panelSwitch->shownOn)
+                continue;
+            panelSwitch->shownOn = switchOn;
+            panelSwitch->button.setButtonText (switchOn ? panelSwitch->spec.onText : panelSwitch->spec.offText);
+            panelSwitch->button.repaint();
         }
 
-        const auto id = module.panel->id;
-        const int position = signalPosition (id, noisePost);
-        if (module.order.getText() != juce::String (position))
-        {
-            module.order.setText (juce::String (position));
-            module.order.setTitle (juce::String (describe (id).name) + ": " + ordinal (position) + " of " +
-                                   juce::String (numModules) + " in the signal");
-            if (auto* handler = module.order.getAccessibilityHandler())
-                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
-        }
+        if (orderMoved)
+            showSignalOrder (module, noisePost);
 
         // A switched-off module's controls are dimmed, and still work.
         const bool on = module.onButton.getToggleState();
@@ -351,17 +344,28 @@ void TolvanGrishEditor::refreshModules()
     }
 }
 
+void TolvanGrishEditor::showSignalOrder (ModuleUi& module, bool noisePost)
+{
+    // A badge whose number stays (a module before NOISE) tells a reader nothing.
+    const auto id = module.panel->id;
+    const int position = signalPosition (id, noisePost);
+    if (module.order.getText() == juce::String (position))
+        return;
+    module.order.setText (juce::String (position));
+    module.order.setTitle (juce::String (describe (id).name) + ": " + ordinal (position) + " of " +
+                           juce::String (numModules) + " in the signal");
+    if (auto* handler = module.order.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
+}
+
 void TolvanGrishEditor::refreshWaitingText (bool framesArrived)
 {
     // Nothing arrives while no audio runs (the Standalone without a device,
     // a host that stopped processing): the pictures of the feed say so
     // instead of standing still.
     ticksWithoutFrames = framesArrived ? 0 : std::min (ticksWithoutFrames + 1, ticksUntilNoAudio);
-    const auto& words = Tips::Feed::noAudio;
     const auto text =
-        ticksWithoutFrames < ticksUntilNoAudio
-            ? juce::String()
-            : juce::String::fromUTF8 (tooltips.getLanguage() == TipLanguage::spanish ? words.es : words.en);
+        ticksWithoutFrames < ticksUntilNoAudio ? juce::String() : tooltips.inLanguage (Tips::Feed::noAudio);
     for (auto& module : modules)
         module.viz->setWaitingText (text);
     scope.setWaitingText (text);

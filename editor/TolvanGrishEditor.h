@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TolvanGrishProcessor;
@@ -62,6 +63,7 @@ public:
         TolvaSlider slider;
         juce::Label label;
         std::unique_ptr<SliderAttachment> attachment;
+        bool large = false; // caption above and value box below, or caption below and the value on hover
     };
 
     // A pill switch of a panel's own (NOISE's PRE/POST, DISTORT's HQ).
@@ -71,6 +73,7 @@ public:
         const PanelSwitch& spec;
         TolvaPillButton button;
         std::unique_ptr<ButtonAttachment> attachment;
+        bool shownOn = false; // as its text shows it (built with the off text)
     };
 
     struct ModuleUi
@@ -83,10 +86,8 @@ public:
         std::unique_ptr<ModuleViz> viz;
         TolvaLedStackSelector typeSelector;
         bool hasTypeSelector = false;
-        int typeCount = 0;
-        std::atomic<float>* typeValue = nullptr; // the selector's parameter, read on every refresh
-        juce::RangedAudioParameter* typeParameter = nullptr;
-        std::vector<std::unique_ptr<KnobUi>> knobs; // the panel's own, then FLUX
+        juce::AudioParameterChoice* typeParameter = nullptr; // the selector's, read on every refresh
+        std::vector<std::unique_ptr<KnobUi>> knobs;          // the panel's own, then FLUX
         KnobUi mainKnob;
         std::vector<std::unique_ptr<SwitchUi>> switches;
         juce::Rectangle<int> bounds;
@@ -150,13 +151,14 @@ private:
     void offerMenu (TolvaSlider& slider, const SliderAttachment& attachment);
     void buildCaption (juce::Label& label, const juce::String& text, juce::Justification justification);
     void refreshModules();
+    void showSignalOrder (ModuleUi& module, bool noisePost);
     void refreshWaitingText (bool framesArrived);
     void refreshNotices();
 
     // EditorLayout.cpp.
     void layoutHeader (juce::Rectangle<int> header);
     void layoutModule (ModuleUi& module);
-    void layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize, bool large);
+    void layoutKnob (KnobUi& knob, juce::Rectangle<int> cell, int maxSize);
     void layoutInputColumn();
     void layoutMasterColumn();
     void layoutEqStrip();
@@ -202,6 +204,8 @@ private:
     bool noticeIsRestore = true; // what the banner shows: the restore notice, or the program's
     ParameterMenu parameterMenu;
     int ticksWithoutFrames = 0;
+    std::atomic<float>& noisePostValue; // where NOISE sits in the signal, read on every refresh
+    std::optional<bool> shownNoisePost; // as the order badges show it; none before the first refresh
     // Titles, reading order and keys for every widget above
     // (editor/TolvaEditorAccessibility.h).
     friend class TolvaEditorAccessibility;

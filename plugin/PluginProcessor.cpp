@@ -3,6 +3,7 @@
 #include "editor/TolvanGrishEditor.h"
 #include "engine/VariationSeed.h"
 #include "parameters/ExactRestore.h"
+#include "parameters/ParameterGesture.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/StateFormat.h"
@@ -399,11 +400,7 @@ void TolvanGrishProcessor::drawVariation()
     std::random_device entropy;
     const auto drawn = 1u + entropy() % static_cast<unsigned int> (maxVariation);
     if (auto* parameter = apvts.getParameter (ParamIDs::variation))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (drawn)));
-        parameter->endChangeGesture();
-    }
+        setParameterInOneGesture (*parameter, parameter->convertTo0to1 (static_cast<float> (drawn)));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

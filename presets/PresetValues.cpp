@@ -2,6 +2,7 @@
 #include "parameters/StateFormat.h"
 
 #include "engine/ExactlyEqual.h"
+#include "parameters/ParameterGesture.h"
 #include "parameters/ParameterIDs.h"
 #include "parameters/ParameterTable.h"
 #include "parameters/ParameterText.h"
@@ -120,12 +121,8 @@ void apply (juce::AudioProcessorValueTreeState& state, const PresetValues& value
 {
     for (const auto& [id, value] : values)
     {
-        auto* parameter = state.getParameter (id);
-        if (parameter == nullptr || exactlyEqual (parameter->getValue(), value))
-            continue;
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (value);
-        parameter->endChangeGesture();
+        if (auto* parameter = state.getParameter (id))
+            setParameterInOneGesture (*parameter, value);
     }
 }
 

@@ -63,9 +63,7 @@ void GrishScope::paint (juce::Graphics& g)
     if (waitingText.isNotEmpty())
     {
         const juce::Rectangle<float> plot (6.0f, 5.0f, plotW, plotH);
-        auto font = makeFont (nullptr, waitingTextHeight);
-        if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-            font = tolva->monoFont (waitingTextHeight);
+        const auto font = TolvaLookAndFeel::monoFontFor (*this, waitingTextHeight);
         drawNotice (g, plot, waitingText, TolvaLookAndFeel::fitted (font, waitingText, plotW, plotH));
     }
 }

@@ -64,11 +64,8 @@ public:
 
     void setValue (double newValue) override { setInOneGesture (slider, newValue); }
 
-    juce::String getCurrentValueAsString() const override
-    {
-        return slider.textForReaders ? slider.textForReaders (slider.getValue())
-                                     : slider.getTextFromValue (slider.getValue());
-    }
+    // The slider's own text, with its unit: "-6.0 dB".
+    juce::String getCurrentValueAsString() const override { return slider.getTextFromValue (slider.getValue()); }
 
     void setValueAsString (const juce::String& text) override { setValue (slider.getValueFromText (text)); }
 

@@ -31,8 +31,9 @@ private:
 // ("Tape"); setting the value to a name selects that row.
 std::unique_ptr<juce::AccessibilityHandler> makeSelectorHandler (TolvaLedStackSelector&);
 
-// A knob or fader: a slider whose value reads as the slider's text for
-// readers and can be set, as a number or as text, in one change gesture.
+// A knob or fader: a slider whose value reads as the slider's own text with
+// its unit ("-6.0 dB") and can be set, as a number or as text, in one change
+// gesture.
 std::unique_ptr<juce::AccessibilityHandler> makeSliderHandler (TolvaSlider&);
 
 // Moves a knob or fader as a drag would, so that the host records one change

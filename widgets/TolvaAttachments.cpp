@@ -1,6 +1,7 @@
 #include "widgets/TolvaAttachments.h"
 
 #include "engine/ExactlyEqual.h"
+#include "parameters/ParameterGesture.h"
 
 #include <algorithm>
 
@@ -77,12 +78,7 @@ void TolvaParameterAttachment::endGesture()
 
 void TolvaParameterAttachment::setValueAsCompleteGesture (float value)
 {
-    const float normalised = parameter.convertTo0to1 (value);
-    if (exactlyEqual (parameter.getValue(), normalised))
-        return;
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (normalised);
-    parameter.endChangeGesture();
+    setParameterInOneGesture (parameter, parameter.convertTo0to1 (value));
 }
 
 namespace

@@ -24,9 +24,7 @@ void TolvaBadge::paint (juce::Graphics& g)
     g.setColour (juce::Colour (Palette::textDim).withAlpha (ringAlpha));
     g.drawEllipse (ring, ringThickness);
 
-    auto font = makeFont (nullptr, textHeight);
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        font = tolva->monoFont (textHeight);
+    const auto font = TolvaLookAndFeel::monoFontFor (*this, textHeight);
     g.setFont (TolvaLookAndFeel::fitted (font, text, ring.getWidth(), ring.getHeight()));
     g.setColour (juce::Colour (Palette::textDim));
     g.drawText (text, ring, juce::Justification::centred, false);

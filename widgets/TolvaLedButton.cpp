@@ -69,9 +69,7 @@ void TolvaPillButton::paintButton (juce::Graphics& g, bool highlighted, bool dow
     }
 
     const juce::Rectangle<float> textArea (5.0f, 1.0f, std::max (r.getWidth() - 8.0f, 0.0f), r.getHeight());
-    auto font = makeFont (nullptr, textHeight);
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        font = tolva->monoFont (textHeight);
+    const auto font = TolvaLookAndFeel::monoFontFor (*this, textHeight);
     g.setFont (TolvaLookAndFeel::fitted (font, getButtonText(), textArea.getWidth()));
     g.setColour (on ? TolvaLookAndFeel::accent : juce::Colour (Palette::text));
     g.drawText (getButtonText(), textArea, juce::Justification::centred, false);

@@ -119,9 +119,7 @@ void TolvaLedStackSelector::paint (juce::Graphics& g)
     const int w = getWidth();
     const int s = std::min (w, rowHeight);
 
-    auto font = makeFont (nullptr, textHeight);
-    if (auto* tolva = dynamic_cast<TolvaLookAndFeel*> (&getLookAndFeel()))
-        font = tolva->regularFont (textHeight);
+    auto font = TolvaLookAndFeel::regularFontFor (*this, textHeight);
     const float textWidth = static_cast<float> (std::max (w - s - 4, 0));
     for (const auto& item : items)
         font = TolvaLookAndFeel::fitted (font, item, textWidth);

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-juce::Colour TolvaLookAndFeel::accent{ Palette::accent };
-juce::Colour TolvaLookAndFeel::accentDeep{ Palette::accentDeep };
-juce::Colour TolvaLookAndFeel::accentHover{ Palette::accentHover };
+const juce::Colour TolvaLookAndFeel::accent{ Palette::accent };
+const juce::Colour TolvaLookAndFeel::accentDeep{ Palette::accentDeep };
+const juce::Colour TolvaLookAndFeel::accentHover{ Palette::accentHover };
 
 namespace
 {
@@ -48,12 +48,8 @@ juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colou
     return layout;
 }
 
-TolvaLookAndFeel::TolvaLookAndFeel (const AccentTheme& theme)
+TolvaLookAndFeel::TolvaLookAndFeel()
 {
-    accent = theme.main;
-    accentDeep = theme.deep;
-    accentHover = theme.hover;
-
     regularTypeface = loadTypeface (BinaryData::ChakraPetchRegular_ttf, BinaryData::ChakraPetchRegular_ttfSize);
     boldTypeface = loadTypeface (BinaryData::ChakraPetchBold_ttf, BinaryData::ChakraPetchBold_ttfSize);
     monoTypeface = loadTypeface (BinaryData::VT323Regular_ttf, BinaryData::VT323Regular_ttfSize);
@@ -83,33 +79,49 @@ juce::Font TolvaLookAndFeel::regularFont (float height) const
     return makeFont (regularTypeface, height * textScale);
 }
 
+juce::Font TolvaLookAndFeel::monoFontFor (const juce::Component& component, float height)
+{
+    const auto* tolva = dynamic_cast<const TolvaLookAndFeel*> (&component.getLookAndFeel());
+    return tolva != nullptr ? tolva->monoFont (height) : makeFont (nullptr, height);
+}
+
+juce::Font TolvaLookAndFeel::regularFontFor (const juce::Component& component, float height)
+{
+    const auto* tolva = dynamic_cast<const TolvaLookAndFeel*> (&component.getLookAndFeel());
+    return tolva != nullptr ? tolva->regularFont (height) : makeFont (nullptr, height);
+}
+
 TolvaLookAndFeel::FitRecord TolvaLookAndFeel::fitRecord;
+
+namespace
+{
+// The font at `targetHeight`, but never below the smallest share of its own
+// height; the fit record notes what that took.
+juce::Font shrunkTo (const juce::Font& font, float targetHeight)
+{
+    const float height = font.getHeight();
+    const float share = targetHeight / height;
+    auto& record = TolvaLookAndFeel::fitRecord;
+    record.smallestShare = std::min (record.smallestShare, std::max (share, smallestFitShare));
+    if (share < smallestFitShare)
+        ++record.cut;
+    return font.withHeight (std::max (targetHeight, height * smallestFitShare));
+}
+} // namespace
 
 juce::Font TolvaLookAndFeel::fitted (juce::Font font, const juce::String& text, float width)
 {
     const float textWidth = compat::stringWidth (font, text);
     if (textWidth <= width || textWidth <= 0.0f)
         return font;
-    const float height = font.getHeight();
     // Heights in quarter pixels, so the fitted width stays under the box.
-    const float fittedHeight = std::floor (4.0f * height * width / textWidth) / 4.0f;
-    const float share = fittedHeight / height;
-    fitRecord.smallestShare = std::min (fitRecord.smallestShare, std::max (share, smallestFitShare));
-    if (share < smallestFitShare)
-        ++fitRecord.cut;
-    return font.withHeight (std::max (fittedHeight, height * smallestFitShare));
+    return shrunkTo (font, std::floor (4.0f * font.getHeight() * width / textWidth) / 4.0f);
 }
 
 juce::Font TolvaLookAndFeel::fitted (juce::Font font, const juce::String& text, float width, float height)
 {
     if (font.getHeight() > height && height > 0.0f)
-    {
-        const float share = height / font.getHeight();
-        fitRecord.smallestShare = std::min (fitRecord.smallestShare, std::max (share, smallestFitShare));
-        if (share < smallestFitShare)
-            ++fitRecord.cut;
-        font = font.withHeight (std::max (height, font.getHeight() * smallestFitShare));
-    }
+        font = shrunkTo (font, height);
     return fitted (font, text, width);
 }
 

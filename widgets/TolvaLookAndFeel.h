@@ -18,13 +18,6 @@ constexpr juce::uint32 accentDeep = 0xffc4551f;
 constexpr juce::uint32 accentHover = 0xffe8793f;
 } // namespace Palette
 
-// The three accent colours an editor hands to its look and feel; the
-// product's own by default.
-struct AccentTheme
-{
-    juce::Colour main{ Palette::accent }, deep{ Palette::accentDeep }, hover{ Palette::accentHover };
-};
-
 // Dark hardware look: palette colour ids, the embedded typefaces and the
 // drawing of the standard controls the editor uses. The accent colours are
 // process-wide, so every custom widget reads them without a reference to
@@ -32,9 +25,9 @@ struct AccentTheme
 class TolvaLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    explicit TolvaLookAndFeel (const AccentTheme& theme = {});
+    TolvaLookAndFeel();
 
-    static juce::Colour accent, accentDeep, accentHover;
+    static const juce::Colour accent, accentDeep, accentHover;
 
     // Every text the look and feel and the editor draw grows with the window:
     // the heights below are at the default size and are multiplied by this
@@ -47,6 +40,10 @@ public:
     // Petch (labels, value boxes), at a design height times the text scale.
     juce::Font monoFont (float height) const;
     juce::Font regularFont (float height) const;
+    // The same from the look and feel a component draws with, when it is
+    // this one; the framework's default font at that height otherwise.
+    static juce::Font monoFontFor (const juce::Component&, float height);
+    static juce::Font regularFontFor (const juce::Component&, float height);
     // The same font, made smaller where needed so that `text` fits `width`
     // (never below 60 % of its height).
     static juce::Font fitted (juce::Font font, const juce::String& text, float width);

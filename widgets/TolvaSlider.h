@@ -16,15 +16,11 @@
 //   change gesture (the attachment makes it one).
 // - A right-click asks for the parameter's menu (onContextMenu) instead of
 //   starting a drag.
-// - A text for screen readers that carries the unit also where the slider's
-//   own text box leaves it out.
 class TolvaSlider : public juce::Slider
 {
 public:
     static constexpr float fineDragDivisor = 10.0f;
 
-    // The value as a reader hears it; the slider's own text when unset.
-    std::function<juce::String (double)> textForReaders;
     // A right-click at this point of the slider.
     std::function<void (juce::Point<int>)> onContextMenu;
 
