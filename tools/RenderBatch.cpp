@@ -313,6 +313,16 @@ bool planRender (const RenderOptions& options, RenderPlan& plan, juce::String& e
     return true;
 }
 
+// Workers writing into the same new folders race to make them, and a
+// folder another worker made a moment before fails to be made: each try
+// gets further down the path, and a folder that is there will do.
+static bool makeFolder (const juce::File& folder)
+{
+    for (int attempt = 0; attempt < 8 && ! folder.isDirectory(); ++attempt)
+        folder.createDirectory();
+    return folder.isDirectory();
+}
+
 std::optional<RenderResult> precheckJob (const RenderJob& job, const RenderOptions& options, bool batch)
 {
     RenderResult result;
@@ -386,9 +396,8 @@ RenderResult runJob (const RenderJob& job, const RenderOptions& options, const R
     juce::MemoryBlock bytes;
     if (! encodeAudio (contents.audio, encoding, contents.metadata, bytes, error))
         return fail (error);
-    if (batch && job.output != "-" && ! output.getParentDirectory().isDirectory() &&
-        ! output.getParentDirectory().createDirectory())
-        return fail ("cannot create the folder " + output.getParentDirectory().getFullPathName());
+    if (const auto folder = output.getParentDirectory(); batch && job.output != "-" && ! makeFolder (folder))
+        return fail ("cannot create the folder " + folder.getFullPathName());
     if (! writeOutputFile (job.output, bytes.getData(), bytes.getSize(), error))
         return fail (error);
     result.status = RenderResult::Status::written;
